@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+#include <stdexcept>
+
+namespace abarrix {
+
+// Where the database lives, as kept in Config.Ini (section ConexionDB).
+struct ConnectionParams {
+    QString servidor;  // computer name or address of the server; empty for this PC
+    QString camino;    // path of the database file on that server
+    QString usuario;
+    QString clave;
+
+    bool operator==(const ConnectionParams&) const = default;
+};
+
+// A database failure, carrying the statement that failed so a message can name it.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& what, const QString& statement = {});
+    QString message() const { return m_message; }
+    QString statement() const { return m_statement; }
+
+private:
+    QString m_message;
+    QString m_statement;
+};
+
+// The program's one connection to the shop database. The QSqlDatabase is never stored:
+// it is looked up by connection name each time, as QtSql expects.
+class Database {
+public:
+    explicit Database(QString connectionName = QStringLiteral("abarrix"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The name the engine is given: the bare path for the embedded engine (empty server, or
+    // this PC's name, with a local path), otherwise "server:path" for the Firebird server.
+    static QString databaseName(const ConnectionParams& params, const QString& thisComputer);
+
+    // Opens with these parameters, closing any previous attachment. Throws DbError.
+    void open(const ConnectionParams& params);
+    // True when these parameters open a database; tries on a separate, temporary connection.
+    static bool canConnect(const ConnectionParams& params, QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    ConnectionParams params() const { return m_params; }
+
+    QSqlDatabase db() const;
+    QString connectionName() const { return m_name; }
+
+    // Prepares, binds the named values (":Name" placeholders) and executes. Throws DbError.
+    QSqlQuery exec(const QString& sql, const QVariantMap& binds = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantMap& binds = {});
+
+    // Creates a new, empty database file (UTF8, dialect 3) for these parameters.
+    static void createDatabaseFile(const ConnectionParams& params);
+
+private:
+    QString m_name;
+    ConnectionParams m_params;
+};
+
+// Whole work: commits when asked, rolls back when the block is left any other way.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+}  // namespace abarrix

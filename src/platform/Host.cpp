@@ -1,0 +1,12 @@
+#include "platform/Host.h"
+
+#include <QSysInfo>
+
+namespace abarrix::platform {
+
+QString computerName()
+{
+    return QSysInfo::machineHostName().left(256);
+}
+
+}  // namespace abarrix::platform
