@@ -64,6 +64,12 @@ QString Database::databaseName(const ConnectionParams& params, const QString& th
     return server + QLatin1Char(':') + params.camino;
 }
 
+void Database::setParams(const ConnectionParams& params)
+{
+    close();
+    m_params = params;
+}
+
 void Database::open(const ConnectionParams& params)
 {
     close();

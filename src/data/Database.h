@@ -45,6 +45,10 @@ public:
 
     // Opens with these parameters, closing any previous attachment. Throws DbError.
     void open(const ConnectionParams& params);
+    // Points the connection at these parameters without attaching yet.
+    void setParams(const ConnectionParams& params);
+    // Opens with the parameters last given. Throws DbError.
+    void open() { open(m_params); }
     // True when these parameters open a database; tries on a separate, temporary connection.
     static bool canConnect(const ConnectionParams& params, QString* error = nullptr);
     void close();
