@@ -25,6 +25,69 @@ struct AppContext {
     QString EquipoActual;      // this PC's name
     QString CajaActual;        // register name, key of every per-register row; empty when unbound
     int NumeroCajaActual = 0;  // register number; 0 when unbound
+
+    // Shop-wide settings (VARIOS), loaded by ActualizaVarios.
+    double TasaIVA = 0;  // fractions: 0.19 is 19 %
+    int CopiasBoleta = 0;
+    double TasaBebida = 0;
+    double TasaCerveza = 0;
+    QString PrefijoBalanza;
+    double TasaVino = 0;
+    double TasaPisco = 0;
+    double TasaLicor = 0;
+    double TasaWhisky = 0;
+    double TasaBebidas2 = 0;
+    double FactorPuntos = 0;
+    double MinimoBoleta = 0;
+    QString NombreLocal;
+    QString DireccionLocal;
+    double ValidarSaldo = 0;
+    double DescuentoMaximo = 0;
+    QString EnlaceAyuda1;
+    QString EnlaceAyuda2;
+    QString EnlaceAyuda3;
+    bool FamiliasEditables = false;
+    bool PuntosActivos = false;
+    bool MostrarListaCom = false;
+    QString TipoBoleta;            // "0" report receipt, "1" text receipt, "2" long text receipt
+    quint32 ColorEtiquetas = 0;    // 0xRRGGBB
+    bool ColorEtiquetasInvalidoAvisado = false;  // a bad colour setting is reported once
+    bool TraspasosSinBodega = false;
+    QString PuertoBoleta;
+    int LargoBoleta = 0;
+    QString PuertoGaveta;
+    bool MostrarVisor = false;
+    bool MediosDePago = false;
+    bool ControlStockCritico = false;
+    QString ClavePermisoDescuento;
+    double PorcentajePermisoDescuento = 0;
+    bool MontosConDecimales = false;
+    QString FuenteEtiquetas;
+    QString FuenteEdiciones;
+    QString FuenteCombos;
+    QString FuentePaneles;
+    QString FuenteGrupos;
+    QString FuenteCasillas;
+    QString FuenteGrillas;
+    QString FuenteFormularios;
+    QString FuenteMascaras;
+    QString FuenteBotones;
+
+    // Per-register setting (VARIOSCORRE item 1): the receipt counter this register uses.
+    QString ImpresoraCorrelativo;
+
+    // This PC's switches, section Imagen of Config.Ini.
+    QString ImagenInicio;
+    bool AjustarImagenInicio = true;  // key Strech: anything but "N" stretches
+    bool TresVentas = false;
+    bool DeudaPrecioActual = false;
+    bool DescuentoEnPorcentaje = false;
+    bool ImprimirBoleta = false;
+    bool RegistrarBoleta = false;
+    bool VentasPorValor = false;
+    QString TituloVentanas;
+    QString CarpetaValProd;
+    QString CarpetaDropBox;
 };
 
 }  // namespace abarrix
