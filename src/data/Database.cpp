@@ -117,6 +117,13 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& binds)
 {
     QSqlQuery q(db());
     q.setForwardOnly(true);
+    // Without values the text goes to the engine as it is: procedure bodies use ":NAME" for
+    // their own variables, which placeholder parsing would take for parameters.
+    if (binds.isEmpty()) {
+        if (!q.exec(sql))
+            throw DbError(lastError(q.lastError()), sql);
+        return q;
+    }
     if (!q.prepare(sql))
         throw DbError(lastError(q.lastError()), sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)

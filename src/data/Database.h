@@ -58,7 +58,8 @@ public:
     QSqlDatabase db() const;
     QString connectionName() const { return m_name; }
 
-    // Prepares, binds the named values (":Name" placeholders) and executes. Throws DbError.
+    // Prepares, binds the named values (":Name" placeholders) and executes; with no values the
+    // text is executed as it is (scripts, procedure bodies). Throws DbError.
     QSqlQuery exec(const QString& sql, const QVariantMap& binds = {});
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantMap& binds = {});
