@@ -26,6 +26,13 @@ struct AppContext {
     QString CajaActual;        // register name, key of every per-register row; empty when unbound
     int NumeroCajaActual = 0;  // register number; 0 when unbound
 
+    // Who is logged in, and who authorised the operation at hand.
+    QString UsuarioActual;
+    int PrivilegioActual = 0;
+    QString UsuarioAutoriza;
+    QString UsuarioAlterno;
+    int PrivilegioAlterno = 0;
+
     // Shop-wide settings (VARIOS), loaded by ActualizaVarios.
     double TasaIVA = 0;  // fractions: 0.19 is 19 %
     int CopiasBoleta = 0;
