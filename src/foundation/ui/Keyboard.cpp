@@ -7,7 +7,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMetaProperty>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -38,38 +37,27 @@ void queueClick(QAbstractButton* button)
         QTimer::singleShot(0, button, &QAbstractButton::click);
 }
 
-// The widget a mouse press on `target` would give the focus to, as QApplication decides it.
-QWidget* clickFocusTaker(QWidget* target)
-{
-    for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
-            while (w->focusProxy())
-                w = w->focusProxy();
-            return w;
-        }
-    }
-    return nullptr;
-}
-
-// Watches mouse presses anywhere in the application for the Enter confirmation rule; kept
-// apart from the navigator so its own per-field filtering does not see events twice.
+// Watches mouse presses anywhere in the application for the Enter confirmation rule. Kept apart
+// from the navigator so its per-field filtering does not see events twice. QApplication moves
+// the focus before application filters see a press, so the navigator learns of a refused move
+// from the field's focus-out and this filter only swallows the press that caused it.
 class MouseGuard : public QObject {
 public:
-    MouseGuard(QObject* parent, std::function<bool(QObject*, QMouseEvent*)> onPress)
+    MouseGuard(QObject* parent, std::function<bool()> onPress)
         : QObject(parent), m_onPress(std::move(onPress))
     {
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         const bool press = event->type() == QEvent::MouseButtonPress
             || event->type() == QEvent::MouseButtonDblClick;
-        return press && m_onPress(watched, static_cast<QMouseEvent*>(event));
+        return press && m_onPress();
     }
 
 private:
-    std::function<bool(QObject*, QMouseEvent*)> m_onPress;
+    std::function<bool()> m_onPress;
 };
 
 }  // namespace
@@ -98,9 +86,7 @@ EnterNavigator& EnterNavigator::setCancelButton(QAbstractButton* button)
 EnterNavigator& EnterNavigator::requireEnter(Prompter& prompter)
 {
     if (!m_prompter)
-        qApp->installEventFilter(new MouseGuard(this, [this](QObject* target, QMouseEvent* e) {
-            return onMousePress(target, e->modifiers(), e->type() == QEvent::MouseButtonPress);
-        }));
+        qApp->installEventFilter(new MouseGuard(this, [this] { return refuseMousePress(); }));
     m_prompter = &prompter;
     return *this;
 }
@@ -154,18 +140,16 @@ void EnterNavigator::remind()
     });
 }
 
-bool EnterNavigator::onMousePress(QObject* target, Qt::KeyboardModifiers modifiers, bool remindUser)
+bool EnterNavigator::refuseMousePress()
 {
-    QWidget* focused = QApplication::focusWidget();
-    auto* widget = qobject_cast<QWidget*>(target);
-    if (!focused || !widget || (modifiers & Qt::ShiftModifier) || !isUnconfirmed(focused)
-        || widget->window() != focused->window())
+    QWidget* field = m_refused;
+    m_refused = nullptr;
+    if (!field)
         return false;
-    QWidget* taker = clickFocusTaker(widget);
-    if (!taker || taker == focused || focused->isAncestorOf(taker))
-        return false;
-    if (remindUser)
-        remind();
+    m_restoring = true;
+    field->setFocus(Qt::OtherFocusReason);
+    m_restoring = false;
+    remind();
     return true;
 }
 
@@ -194,8 +178,15 @@ bool EnterNavigator::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         auto* widget = static_cast<QWidget*>(watched);
         const bool revisit = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        if (indexOf(widget) >= 0 && (!revisit || !m_confirmed.contains(widget)))
+        if (indexOf(widget) >= 0 && !m_restoring && (!revisit || !m_confirmed.contains(widget)))
             m_confirmed[widget] = currentValue(widget);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason
+            && !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) && isUnconfirmed(widget))
+            m_refused = widget;
         return false;
     }
     case QEvent::Hide:

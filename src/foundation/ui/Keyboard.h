@@ -51,7 +51,7 @@ private:
     void confirm(const Field& field);
     bool isUnconfirmed(const QWidget* widget) const;
     bool onFieldKey(const Field& field, int key, Qt::KeyboardModifiers modifiers);
-    bool onMousePress(QObject* target, Qt::KeyboardModifiers modifiers, bool remindUser);
+    bool refuseMousePress();
     void remind();
 
     QWidget* m_form;
@@ -60,6 +60,8 @@ private:
     Prompter* m_prompter = nullptr;  // set when Enter confirmation is required
     QHash<const QWidget*, QVariant> m_confirmed;
     bool m_reminding = false;
+    QPointer<QWidget> m_refused;  // lost the focus to a mouse press that will be refused
+    bool m_restoring = false;
 };
 
 // Focused push buttons show their caption in blue, in every window of the program.
