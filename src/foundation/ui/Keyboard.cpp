@@ -153,7 +153,7 @@ bool EnterNavigator::refuseMousePress()
     return true;
 }
 
-bool EnterNavigator::onFieldKey(const Field& field, int key, Qt::KeyboardModifiers modifiers)
+bool EnterNavigator::onFieldKey(Field field, int key, Qt::KeyboardModifiers modifiers)
 {
     if (isEnter(key)) {
         if (auto* button = qobject_cast<QPushButton*>(field.widget.data()))

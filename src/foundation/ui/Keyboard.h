@@ -50,7 +50,8 @@ private:
     qsizetype indexOf(const QObject* widget) const;
     void confirm(const Field& field);
     bool isUnconfirmed(const QWidget* widget) const;
-    bool onFieldKey(const Field& field, int key, Qt::KeyboardModifiers modifiers);
+    // By value: a validator may change the order while it runs.
+    bool onFieldKey(Field field, int key, Qt::KeyboardModifiers modifiers);
     bool refuseMousePress();
     void remind();
 
