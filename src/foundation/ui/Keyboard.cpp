@@ -1,0 +1,246 @@
+#include "foundation/ui/Keyboard.h"
+
+#include "foundation/Prompter.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMetaProperty>
+#include <QPushButton>
+#include <QTimer>
+
+namespace abarrix {
+
+namespace {
+
+const char kSavedPalette[] = "_abarrixPalette";
+
+// What the user sees in the field; spin boxes and date edits by their text, since their value
+// follows the typing only when the text is valid.
+QVariant currentValue(const QWidget* widget)
+{
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
+        return spin->text();
+    const QMetaProperty user = widget->metaObject()->userProperty();
+    return user.isValid() ? user.read(widget) : QVariant();
+}
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void queueClick(QAbstractButton* button)
+{
+    if (button && button->isEnabled())
+        QTimer::singleShot(0, button, &QAbstractButton::click);
+}
+
+// Watches mouse presses anywhere in the application for the Enter confirmation rule. Kept apart
+// from the navigator so its per-field filtering does not see events twice. QApplication moves
+// the focus before application filters see a press, so the navigator learns of a refused move
+// from the field's focus-out and this filter only swallows the press that caused it.
+class MouseGuard : public QObject {
+public:
+    MouseGuard(QObject* parent, std::function<bool()> onPress)
+        : QObject(parent), m_onPress(std::move(onPress))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const bool press = event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick;
+        return press && m_onPress();
+    }
+
+private:
+    std::function<bool()> m_onPress;
+};
+
+}  // namespace
+
+EnterNavigator::EnterNavigator(QWidget* form) : QObject(form), m_form(form)
+{
+    FocusedButtonHighlighter::install();
+    form->installEventFilter(this);
+    for (QPushButton* button : form->findChildren<QPushButton*>())
+        button->installEventFilter(this);
+}
+
+EnterNavigator& EnterNavigator::add(QWidget* field, Validator validator)
+{
+    m_order.append({field, std::move(validator)});
+    field->installEventFilter(this);
+    return *this;
+}
+
+EnterNavigator& EnterNavigator::setCancelButton(QAbstractButton* button)
+{
+    m_cancel = button;
+    return *this;
+}
+
+EnterNavigator& EnterNavigator::requireEnter(Prompter& prompter)
+{
+    if (!m_prompter)
+        qApp->installEventFilter(new MouseGuard(this, [this] { return refuseMousePress(); }));
+    m_prompter = &prompter;
+    return *this;
+}
+
+void EnterNavigator::focusNext(QWidget* field)
+{
+    for (qsizetype i = indexOf(field) + 1; i < m_order.size(); ++i) {
+        QWidget* next = m_order[i].widget;
+        if (next && next->isVisible() && next->isEnabled() && next->focusPolicy() != Qt::NoFocus) {
+            next->setFocus(Qt::TabFocusReason);  // selects a line edit's text, ready to retype
+            return;
+        }
+    }
+}
+
+qsizetype EnterNavigator::indexOf(const QObject* widget) const
+{
+    for (qsizetype i = 0; i < m_order.size(); ++i)
+        if (m_order[i].widget == widget)
+            return i;
+    return -1;
+}
+
+void EnterNavigator::confirm(const Field& field)
+{
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field.widget.data()))
+        spin->interpretText();
+    if (field.validator && !field.validator())
+        return;
+    if (!field.widget)
+        return;
+    m_confirmed[field.widget] = currentValue(field.widget);
+    focusNext(field.widget);
+}
+
+bool EnterNavigator::isUnconfirmed(const QWidget* widget) const
+{
+    return m_prompter && indexOf(widget) >= 0 && !qobject_cast<const QPushButton*>(widget)
+        && m_confirmed.contains(widget) && currentValue(widget) != m_confirmed.value(widget);
+}
+
+void EnterNavigator::remind()
+{
+    // The focus never left the field; the box only tells why.
+    if (m_reminding)
+        return;
+    m_reminding = true;
+    QTimer::singleShot(0, this, [this] {
+        m_prompter->information(QStringLiteral("Recuerde presionar ENTER para confirmar cada dato"));
+        m_reminding = false;
+    });
+}
+
+bool EnterNavigator::refuseMousePress()
+{
+    QWidget* field = m_refused;
+    m_refused = nullptr;
+    if (!field)
+        return false;
+    m_restoring = true;
+    field->setFocus(Qt::OtherFocusReason);
+    m_restoring = false;
+    remind();
+    return true;
+}
+
+bool EnterNavigator::onFieldKey(Field field, int key, Qt::KeyboardModifiers modifiers)
+{
+    if (isEnter(key)) {
+        if (auto* button = qobject_cast<QPushButton*>(field.widget.data()))
+            queueClick(button);
+        else
+            confirm(field);
+        return true;
+    }
+    if (key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier) && isUnconfirmed(field.widget)) {
+        remind();
+        return true;
+    }
+    return false;
+}
+
+bool EnterNavigator::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        // Coming back from a message box or a popup is not a new visit: an edit made before
+        // still needs its Enter.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool revisit = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (indexOf(widget) >= 0 && !m_restoring && (!revisit || !m_confirmed.contains(widget)))
+            m_confirmed[widget] = currentValue(widget);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason
+            && !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) && isUnconfirmed(widget))
+            m_refused = widget;
+        return false;
+    }
+    case QEvent::Hide:
+        if (watched == m_form)
+            m_confirmed.clear();
+        return false;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && m_cancel) {
+            queueClick(m_cancel);
+            return true;
+        }
+        const qsizetype i = indexOf(watched);
+        if (i >= 0)
+            return onFieldKey(m_order[i], key->key(), key->modifiers());
+        if (auto* button = qobject_cast<QPushButton*>(watched); button && isEnter(key->key())) {
+            queueClick(button);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void FocusedButtonHighlighter::install()
+{
+    if (!qApp || qApp->findChild<FocusedButtonHighlighter*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    qApp->installEventFilter(new FocusedButtonHighlighter(qApp));
+}
+
+bool FocusedButtonHighlighter::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool in = event->type() == QEvent::FocusIn;
+    if (!in && event->type() != QEvent::FocusOut)
+        return false;
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button)
+        return false;
+    const QVariant saved = button->property(kSavedPalette);
+    if (in) {
+        if (!saved.isValid())
+            button->setProperty(kSavedPalette, QVariant::fromValue(button->palette()));
+        QPalette blue = button->palette();
+        blue.setColor(QPalette::Active, QPalette::ButtonText, Qt::blue);
+        blue.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::blue);
+        button->setPalette(blue);
+    } else if (saved.isValid()) {
+        button->setPalette(saved.value<QPalette>());
+        button->setProperty(kSavedPalette, QVariant());
+    }
+    return false;
+}
+
+}  // namespace abarrix

@@ -1,0 +1,64 @@
+#include "foundation/ui/QtPrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace abarrix {
+
+namespace {
+
+QMessageBox::Icon toQt(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::Icon::Information: return QMessageBox::Information;
+    case Prompter::Icon::Warning: return QMessageBox::Warning;
+    case Prompter::Icon::Error: return QMessageBox::Critical;
+    case Prompter::Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+bool askYesNo(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+              QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace
+
+QtPrompter::QtPrompter(QString defaultCaption, QWidget* parent)
+    : m_defaultCaption(std::move(defaultCaption)), m_parent(parent)
+{
+}
+
+QWidget* QtPrompter::parentWidget() const
+{
+    return m_parent ? m_parent.data() : QApplication::activeWindow();
+}
+
+QString QtPrompter::captionOr(const QString& caption) const
+{
+    return caption.isEmpty() ? m_defaultCaption : caption;
+}
+
+void QtPrompter::message(Icon icon, const QString& text, const QString& caption)
+{
+    QMessageBox box(toQt(icon), captionOr(caption), text, QMessageBox::Ok, parentWidget());
+    box.exec();
+}
+
+bool QtPrompter::question(const QString& text, const QString& caption, Icon icon)
+{
+    return askYesNo(parentWidget(), toQt(icon), captionOr(caption), text, QMessageBox::Yes);
+}
+
+bool QtPrompter::warningQuestion(const QString& text)
+{
+    return askYesNo(parentWidget(), QMessageBox::Warning, QStringLiteral("ADVERTENCIA"), text,
+                    QMessageBox::No);
+}
+
+}  // namespace abarrix
