@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QSqlQuery;
+
 namespace abarrix {
 
 class Database;
@@ -94,44 +96,82 @@ struct ColumnaBusqueda {
     int ancho;       // width in characters
 };
 
-// A read-only list over one query that loads its rows a page at a time, so a large catalogue
-// opens and scrolls without being read whole. Rows are numbered in the query's order; the row
-// count is known up front so the scroll bar is true from the start.
-class ListaPaginada : public QAbstractTableModel {
+// What a list selects, in which order.
+struct ConsultaLista {
+    QString campos;       // select list; holds the key column
+    QString tabla;
+    QString filtro;       // where clause without WHERE; empty for the whole table
+    QString orden;        // order by list without ORDER BY
+    QVariantMap valores;  // bound values of the filter
+};
+
+// A read-only list the grid shows. Rows come from the database a page at a time, so a large
+// catalogue is never read whole.
+class ModeloBusqueda : public QAbstractTableModel {
     Q_OBJECT
 public:
-    struct Consulta {
-        QString campos;      // select list; must include the key column
-        QString desde;       // "FROM ... [WHERE ...]"
-        QString orden;       // "ORDER BY ..." giving a total order
-        QVariantMap valores; // bound values of the where clause
-    };
+    static constexpr int kTamanoPagina = 128;
 
-    ListaPaginada(Database& db, Consulta consulta, QList<ColumnaBusqueda> columnas,
-                  QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The whole row (every column of the select list, by upper-case name).
-    QVariantMap fila(int row) const;
+    // The whole row (every column of the select list, by upper-case name); empty past the end.
+    virtual QVariantMap fila(int row) const = 0;
     const QList<ColumnaBusqueda>& columnas() const { return m_columnas; }
-    // Number of rows before the first row whose `campo` is at least `valor` in the list order
-    // (the list must be ordered by `campo` first).
-    int filasAntesDe(const QString& campo, const QVariant& valor) const;
 
-    static constexpr int kTamanoPagina = 128;
+protected:
+    ModeloBusqueda(Database& db, ConsultaLista consulta, QList<ColumnaBusqueda> columnas, QObject* parent);
+    // "SELECT <campos> FROM <tabla> WHERE <filtro> AND <condicion> <resto>".
+    QString sql(const QString& seleccion, const QString& condicion = {}, const QString& resto = {}) const;
+    static QList<QVariantMap> leer(QSqlQuery& q, int maximo);
+
+    Database& m_db;
+    ConsultaLista m_consulta;
+    QList<ColumnaBusqueda> m_columnas;
+};
+
+// A whole table in an order an index gives: the rows are counted up front, so the scroll bar
+// is true from the start, and any page is read on its own when it comes into view.
+class ListaPaginada : public ModeloBusqueda {
+    Q_OBJECT
+public:
+    // Throws DbError.
+    ListaPaginada(Database& db, ConsultaLista consulta, QList<ColumnaBusqueda> columnas,
+                  QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariantMap fila(int row) const override;
+    // The number of rows before the first one whose `campo` is at least `valor`: that row's
+    // number when the list is ordered by `campo` (NULLs first). Throws DbError.
+    int filasAntesDe(const QString& campo, const QVariant& valor) const;
 
 private:
     const QList<QVariantMap>& pagina(int numero) const;
 
-    Database& m_db;
-    Consulta m_consulta;
-    QList<ColumnaBusqueda> m_columnas;
+    static constexpr int kPaginasGuardadas = 64;
     int m_filas = 0;
     mutable QHash<int, QList<QVariantMap>> m_paginas;
+};
+
+// A filtered list read through one open cursor: the query runs once (one pass over the table)
+// and further pages are fetched as the grid scrolls down to them.
+class ListaCursor : public ModeloBusqueda {
+    Q_OBJECT
+public:
+    // Runs the query and reads the first page. Throws DbError.
+    ListaCursor(Database& db, ConsultaLista consulta, QList<ColumnaBusqueda> columnas,
+                QObject* parent = nullptr);
+    ~ListaCursor() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    QVariantMap fila(int row) const override;
+
+private:
+    std::unique_ptr<QSqlQuery> m_cursor;  // reset once the last row is read
+    QList<QVariantMap> m_filas;
 };
 
 // The logic of the general search for one showing: what is listed, the word search, the letter
@@ -146,7 +186,7 @@ public:
 
     // The list shown now (the one the search opened with, a word result, the code pool...).
     ListaBusqueda lista() const { return m_lista; }
-    ListaPaginada* modelo() const { return m_modelo.get(); }
+    ModeloBusqueda* modelo() const { return m_modelo.get(); }
     // The row to select after the list changed (0, or the first free code in the pool).
     int filaActual() const { return m_filaActual; }
 
@@ -176,16 +216,16 @@ public:
     void cerrar();
 
 private:
-    void mostrar(ListaBusqueda lista, std::unique_ptr<ListaPaginada> modelo, int filaActual = 0);
-    std::unique_ptr<ListaPaginada> crearModelo(ListaBusqueda lista,
-                                               const QStringList& patrones = {}) const;
+    void mostrar(ListaBusqueda lista, std::unique_ptr<ModeloBusqueda> modelo, int filaActual = 0);
+    std::unique_ptr<ListaPaginada> crearLista(ListaBusqueda lista) const;
+    std::unique_ptr<ListaCursor> buscarEn(ListaBusqueda lista, const QString& palabra) const;
     Eleccion codigoLibreDesde(const QString& codigo) const;
 
     Database& m_db;
     LlamadorBusqueda m_llamador;
     PerfilBusqueda m_perfil;
     ListaBusqueda m_lista;
-    std::unique_ptr<ListaPaginada> m_modelo;
+    std::unique_ptr<ModeloBusqueda> m_modelo;
     int m_filaActual = 0;
 };
 
