@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace abarrix::platform {
 
@@ -75,7 +76,10 @@ bool moveToTrashOrDelete(const QString& path)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
-    if (QFile::moveToTrash(path))
+    // Without the user's data folder Qt 6.4 cannot set up the trash, yet may report success
+    // after moving the entry into the working folder: there it is deleted instead.
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (QFileInfo(userData).isDir() && QFile::moveToTrash(path))
         return true;
     if (info.isDir() && !info.isSymLink())
         return QDir(path).removeRecursively();

@@ -82,6 +82,7 @@ private slots:
     void folderCopyFailures();
     void replacingWriteKeepsOldFileOnFailure();
     void trashOrDelete();
+    void noTrashMeansDelete();
 
     void launchedProcessCanBeEnded();
     void missingProgramDoesNotStart();
@@ -267,6 +268,24 @@ void TestPlatform::trashOrDelete()
     QCOMPARE(readFile(m_dir.path() + QStringLiteral("/xdg/Trash/files/database_penultima/abarrix.fdb")),
              QByteArray("old"));
     QVERIFY(moveToTrashOrDelete(folder));  // already gone
+}
+
+void TestPlatform::noTrashMeansDelete()
+{
+    QTemporaryDir dir;
+    const QString previousFolder = QDir::currentPath();
+    const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+    QDir::setCurrent(dir.path());
+    qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/no-such-folder")).toUtf8());
+    const QString folder = dir.path() + QStringLiteral("/respaldos/database_descartada");
+    writeFile(folder + QStringLiteral("/abarrix.fdb"), "old");
+
+    const bool gone = moveToTrashOrDelete(folder);
+    QDir::setCurrent(previousFolder);
+    qputenv("XDG_DATA_HOME", previousData);
+    QVERIFY(gone);
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("respaldos")});
 }
 
 void TestPlatform::launchedProcessCanBeEnded()
