@@ -115,9 +115,9 @@ bool Backup::copyUnderBackupLock(const QString& target, QString* error)
 
     const ConnectionParams live = m_db.params();
     const QString copied = target + QLatin1Char('/') + QFileInfo(live.camino).fileName();
-    QString openError;
     if (!fixUpCopiedDatabase(copied, error))
         return false;
+    QString openError;
     if (!Database::canConnect(ConnectionParams{QString(), copied, live.usuario, live.clave}, &openError))
         return fail(error, QStringLiteral("La copia de la base de datos no se puede abrir: %1").arg(openError));
     return true;

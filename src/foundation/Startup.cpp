@@ -108,7 +108,8 @@ void Startup::layOutNewDataRoot()
     if (QFileInfo(shippedReports).isDir() && !platform::copyFolder(shippedReports, root.reports(), {}, &error))
         fail(error);
 
-    // Config.Ini names the new database, so the first start needs no question.
+    // Config.Ini names the new database, so the first start needs no question. A file that
+    // cannot be written has been reported; the connection screen then follows.
     m_services.writeParams(params);
 }
 

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include "foundation/AppContext.h"
@@ -13,53 +14,30 @@
 #include <QTest>
 
 using namespace abarrix;
+using abarrix::test::readFile;
+using abarrix::test::writeFile;
 
 namespace {
-
-bool tableExists(Database& db, const QString& table)
-{
-    return db.scalar(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :t"),
-                     {{QStringLiteral("t"), table}})
-               .toInt()
-        > 0;
-}
 
 // Until the shared schema scripts are merged, the tables the export reads are created here when
 // the database lacks them (with the columns the program uses).
 void createPendingTables(Database& db)
 {
-    const QList<QPair<QString, QString>> tables = {
-        {QStringLiteral("MAESPRDT"),
-         QStringLiteral("create table MAESPRDT (CODIDBASICO varchar(4) not null primary key, CODIDAMPLIADO varchar(6), "
-                        "CODBARRA varchar(15), DESCRIPCION varchar(50), COSTONETO double precision, "
-                        "PRECIOVENTA double precision, PRECIONETO double precision)")},
-        {QStringLiteral("MAESTOCK"),
-         QStringLiteral("create table MAESTOCK (CODIDBASICO varchar(4) not null primary key, "
-                        "ACTUALNEGOCIO double precision)")},
-        {QStringLiteral("TOTOPERC"),
-         QStringLiteral("create table TOTOPERC (NROOPERACION integer not null primary key, TIPOOPERACION smallint, "
-                        "FECHA timestamp)")},
-        {QStringLiteral("TRXSOPER"),
-         QStringLiteral("create table TRXSOPER (NROOPERACION integer, CODIDBASICO varchar(4), CANTIDAD double precision, "
-                        "PRECIOVENTA double precision, DESCUENTO double precision)")},
-    };
-    for (const auto& [name, ddl] : tables)
-        if (!tableExists(db, name))
-            db.exec(ddl);
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    test::createMissingTables(
+        db,
+        {{QStringLiteral("MAESPRDT"),
+          QStringLiteral("create table MAESPRDT (CODIDBASICO varchar(4) not null primary key, CODIDAMPLIADO varchar(6), "
+                         "CODBARRA varchar(15), DESCRIPCION varchar(50), COSTONETO double precision, "
+                         "PRECIOVENTA double precision, PRECIONETO double precision)")},
+         {QStringLiteral("MAESTOCK"),
+          QStringLiteral("create table MAESTOCK (CODIDBASICO varchar(4) not null primary key, "
+                         "ACTUALNEGOCIO double precision)")},
+         {QStringLiteral("TOTOPERC"),
+          QStringLiteral("create table TOTOPERC (NROOPERACION integer not null primary key, TIPOOPERACION smallint, "
+                         "FECHA timestamp)")},
+         {QStringLiteral("TRXSOPER"),
+          QStringLiteral("create table TRXSOPER (NROOPERACION integer, CODIDBASICO varchar(4), CANTIDAD double precision, "
+                         "PRECIOVENTA double precision, DESCUENTO double precision)")}});
 }
 
 class FakeFonts : public ApplicationFonts {

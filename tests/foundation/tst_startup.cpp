@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include "data/Schema.h"
@@ -15,48 +16,28 @@
 
 #include <functional>
 #include <map>
-#include <sodium.h>
 
 using namespace abarrix;
+using abarrix::test::readFile;
+using abarrix::test::writeFile;
 
 namespace {
-
-bool tableExists(Database& db, const QString& table)
-{
-    return db.scalar(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :t"),
-                     {{QStringLiteral("t"), table}})
-               .toInt()
-        > 0;
-}
 
 // Until the shared schema scripts are merged, the tables start-up writes are created here
 // when the database lacks them (with the columns the program uses).
 void createPendingTables(Database& db)
 {
-    if (!tableExists(db, QStringLiteral("CORRELATIVO")))
-        db.exec(QStringLiteral("create table CORRELATIVO (CORRELATIVO double precision, IMPRESORA varchar(25))"));
-    if (!tableExists(db, QStringLiteral("VARIOSCORRE")))
-        db.exec(QStringLiteral("create table VARIOSCORRE (CAJA varchar(20), ITEM integer, VALORTEXTO varchar(25), "
-                               "VALORNUMERICO double precision, DESCRIPCION varchar(100))"));
+    test::createMissingTables(
+        db, {{QStringLiteral("CORRELATIVO"),
+              QStringLiteral("create table CORRELATIVO (CORRELATIVO double precision, IMPRESORA varchar(25))")},
+             {QStringLiteral("VARIOSCORRE"),
+              QStringLiteral("create table VARIOSCORRE (CAJA varchar(20), ITEM integer, VALORTEXTO varchar(25), "
+                             "VALORNUMERICO double precision, DESCRIPCION varchar(100))")}});
 }
 
 int rowCount(Database& db, const QString& table)
 {
-    return tableExists(db, table) ? db.scalar(QStringLiteral("select count(*) from ") + table).toInt() : 0;
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::tableExists(db, table) ? db.scalar(QStringLiteral("select count(*) from ") + table).toInt() : 0;
 }
 
 QString thisPc()
@@ -143,6 +124,14 @@ struct Run {
     Startup startup;
 };
 
+// The program's connection on a database of the current schema, for the steps that write.
+void openCopyOfSchema(Database& db, const QString& file)
+{
+    const ConnectionParams params = test::TestDatabase(file, QStringLiteral("schema")).params();
+    db.open(params);
+    createPendingTables(db);
+}
+
 // A data root laid out with its folders and a database of the current schema.
 platform::DataRoot installedRoot(const QString& path)
 {
@@ -152,33 +141,12 @@ platform::DataRoot installedRoot(const QString& path)
     return root;
 }
 
-struct KeyPair {
-    QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, 0);
-    QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, 0);
-    KeyPair()
-    {
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
-                            reinterpret_cast<unsigned char*>(secretKey.data()));
-    }
-    QByteArray sign(const QByteArray& data) const
-    {
-        QByteArray sig(crypto_sign_BYTES, 0);
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(data.constData()),
-                             static_cast<unsigned long long>(data.size()),
-                             reinterpret_cast<const unsigned char*>(secretKey.constData()));
-        return sig;
-    }
-};
-
 }  // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(sodium_init() >= 0); }
-
     void newDataRootIsLaidOutAndBound();
     void installedRootWithConfigOpensWithoutQuestions();
     void missingConfigShowsConnectionScreen_data();
@@ -330,9 +298,7 @@ void TestStartup::countersAreSeededOnFirstStart()
 {
     test::TempDataRoot temp;
     Run run(temp.root());
-    test::TestDatabase database(temp.path() + QStringLiteral("/databasefb/abarrix.fdb"), QStringLiteral("seed"));
-    createPendingTables(database.db());
-    run.db.open(database.params());
+    openCopyOfSchema(run.db, temp.root().databaseFile());
 
     // A PC not bound yet: its row is made with an empty register name.
     run.startup.seedCounters();
@@ -357,9 +323,7 @@ void TestStartup::existingCountersAreKept()
 {
     test::TempDataRoot temp;
     Run run(temp.root());
-    test::TestDatabase database(temp.path() + QStringLiteral("/databasefb/abarrix.fdb"), QStringLiteral("seed"));
-    createPendingTables(database.db());
-    run.db.open(database.params());
+    openCopyOfSchema(run.db, temp.root().databaseFile());
     run.db.exec(QStringLiteral("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (523, 'IMPRESORA1')"));
     run.db.exec(QStringLiteral("insert into VARIOSCORRE (CAJA, ITEM, VALORTEXTO) values ('CAJA 1', 1, null)"));
     run.db.exec(QStringLiteral("insert into VARIOSCORRE (CAJA, ITEM, VALORTEXTO) values ('CAJA 2', 1, null)"));
@@ -403,10 +367,10 @@ void TestStartup::updater()
     test::TempDataRoot temp;
     const platform::DataRoot root(temp.path());
     root.createFolders();
-    const KeyPair shop;
+    const test::SigningKey shop;
     if (keyConfigured)
         QSettings(root.configIni(), QSettings::IniFormat)
-            .setValue(QStringLiteral("Actualizador/ClavePublica"), QString::fromLatin1(shop.publicKey.toBase64()));
+            .setValue(QStringLiteral("Actualizador/ClavePublica"), shop.publicKeyBase64());
 
     const QByteArray oldProgram = "#!/bin/sh\necho viejo > iniciado.txt\n";
     const QByteArray newProgram = "#!/bin/sh\necho nuevo > iniciado.txt\n";

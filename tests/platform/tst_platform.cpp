@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestSupport.h"
 
 #include "platform/DataRoot.h"
@@ -13,45 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sodium.h>
-
 using namespace abarrix;
 using namespace abarrix::platform;
+using abarrix::test::readFile;
+using abarrix::test::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct KeyPair {
-    QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, 0);
-    QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, 0);
-    KeyPair()
-    {
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
-                            reinterpret_cast<unsigned char*>(secretKey.data()));
-    }
-    QByteArray sign(const QByteArray& data) const
-    {
-        QByteArray sig(crypto_sign_BYTES, 0);
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(data.constData()),
-                             static_cast<unsigned long long>(data.size()),
-                             reinterpret_cast<const unsigned char*>(secretKey.constData()));
-        return sig;
-    }
-};
 
 bool waitUntilEnded(const LaunchedProcess& p)
 {
@@ -93,7 +61,6 @@ private:
 
 void TestPlatform::initTestCase()
 {
-    QVERIFY(sodium_init() >= 0);
     // The desktop trash of this test lives in its own folder.
     QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/xdg")));
     qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/xdg")).toUtf8());
@@ -182,8 +149,8 @@ void TestPlatform::signatureCheck()
 {
     QFETCH(QString, change);
     QFETCH(bool, accepted);
-    const KeyPair shop;
-    const KeyPair stranger;
+    const test::SigningKey shop;
+    const test::SigningKey stranger;
     const QByteArray program = "#!/bin/sh\necho actualizando\n";
     const QString file = m_dir.path() + QStringLiteral("/sig/DownElAbarrixP");
     QDir(m_dir.path() + QStringLiteral("/sig")).removeRecursively();
@@ -191,7 +158,7 @@ void TestPlatform::signatureCheck()
     const QByteArray sig = (change == QLatin1String("otherKey") ? stranger : shop).sign(program);
     if (change != QLatin1String("noSig"))
         writeFile(file + QStringLiteral(".sig"), change == QLatin1String("shortSig") ? sig.left(63) : sig);
-    QString key = QString::fromLatin1(shop.publicKey.toBase64());
+    QString key = shop.publicKeyBase64();
     if (change == QLatin1String("noKey"))
         key.clear();
     if (change == QLatin1String("badKey"))
