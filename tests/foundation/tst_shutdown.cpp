@@ -19,27 +19,6 @@ using abarrix::test::writeFile;
 
 namespace {
 
-// Until the shared schema scripts are merged, the tables the export reads are created here when
-// the database lacks them (with the columns the program uses).
-void createPendingTables(Database& db)
-{
-    test::createMissingTables(
-        db,
-        {{QStringLiteral("MAESPRDT"),
-          QStringLiteral("create table MAESPRDT (CODIDBASICO varchar(4) not null primary key, CODIDAMPLIADO varchar(6), "
-                         "CODBARRA varchar(15), DESCRIPCION varchar(50), COSTONETO double precision, "
-                         "PRECIOVENTA double precision, PRECIONETO double precision)")},
-         {QStringLiteral("MAESTOCK"),
-          QStringLiteral("create table MAESTOCK (CODIDBASICO varchar(4) not null primary key, "
-                         "ACTUALNEGOCIO double precision)")},
-         {QStringLiteral("TOTOPERC"),
-          QStringLiteral("create table TOTOPERC (NROOPERACION integer not null primary key, TIPOOPERACION smallint, "
-                         "FECHA timestamp)")},
-         {QStringLiteral("TRXSOPER"),
-          QStringLiteral("create table TRXSOPER (NROOPERACION integer, CODIDBASICO varchar(4), CANTIDAD double precision, "
-                         "PRECIOVENTA double precision, DESCUENTO double precision)")}});
-}
-
 class FakeFonts : public ApplicationFonts {
 public:
     bool add(const QString&) override { return true; }
@@ -238,7 +217,6 @@ namespace {
 
 void addSalesData(Database& db)
 {
-    createPendingTables(db);
     db.exec(QStringLiteral("insert into MAESPRDT (CODIDBASICO, CODBARRA, DESCRIPCION, COSTONETO, PRECIONETO) "
                            "values ('0001', '7801234567890', 'Leche Entera 1L', 700, 840.34)"));
     db.exec(QStringLiteral("insert into MAESPRDT (CODIDBASICO, CODBARRA, DESCRIPCION, COSTONETO, PRECIONETO) "

@@ -23,18 +23,6 @@ using abarrix::test::writeFile;
 
 namespace {
 
-// Until the shared schema scripts are merged, the tables start-up writes are created here
-// when the database lacks them (with the columns the program uses).
-void createPendingTables(Database& db)
-{
-    test::createMissingTables(
-        db, {{QStringLiteral("CORRELATIVO"),
-              QStringLiteral("create table CORRELATIVO (CORRELATIVO double precision, IMPRESORA varchar(25))")},
-             {QStringLiteral("VARIOSCORRE"),
-              QStringLiteral("create table VARIOSCORRE (CAJA varchar(20), ITEM integer, VALORTEXTO varchar(25), "
-                             "VALORNUMERICO double precision, DESCRIPCION varchar(100))")}});
-}
-
 int rowCount(Database& db, const QString& table)
 {
     return test::tableExists(db, table) ? db.scalar(QStringLiteral("select count(*) from ") + table).toInt() : 0;
@@ -88,7 +76,6 @@ public:
 
     std::optional<Caja> cajaPorEquipo(Database& db, const QString& nombrePC) override
     {
-        createPendingTables(db);
         const auto it = cajas.find(nombrePC);
         return it == cajas.end() ? std::nullopt : std::optional<Caja>(it->second);
     }
@@ -129,7 +116,6 @@ void openCopyOfSchema(Database& db, const QString& file)
 {
     const ConnectionParams params = test::TestDatabase(file, QStringLiteral("schema")).params();
     db.open(params);
-    createPendingTables(db);
 }
 
 // A data root laid out with its folders and a database of the current schema.

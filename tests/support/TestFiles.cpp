@@ -31,12 +31,6 @@ bool tableExists(Database& db, const QString& table)
         > 0;
 }
 
-void createMissingTables(Database& db, const QList<QPair<QString, QString>>& tables)
-{
-    for (const auto& [name, ddl] : tables)
-        if (!tableExists(db, name))
-            db.exec(ddl);
-}
 
 SigningKey::SigningKey() : m_public(crypto_sign_PUBLICKEYBYTES, 0), m_secret(crypto_sign_SECRETKEYBYTES, 0)
 {

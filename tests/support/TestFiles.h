@@ -15,8 +15,6 @@ void writeFile(const QString& path, const QByteArray& data);
 QByteArray readFile(const QString& path);
 
 bool tableExists(Database& db, const QString& table);
-// Creates each (name, DDL) table the database lacks.
-void createMissingTables(Database& db, const QList<QPair<QString, QString>>& tables);
 
 // An Ed25519 key pair made for one test, standing in for the shop's signing key.
 class SigningKey {

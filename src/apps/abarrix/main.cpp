@@ -2,7 +2,9 @@
 #include "data/Database.h"
 #include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
+#include "foundation/Settings.h"
 #include "foundation/Shutdown.h"
+#include "platform/Host.h"
 #include "foundation/Startup.h"
 #include "foundation/ui/QtApplicationFonts.h"
 #include "foundation/ui/QtPrompter.h"
@@ -26,8 +28,8 @@ public:
 
     void showConnectionScreen() override
     {
-        TfrmConexionBD screen(m_conexion, m_ctx.db, m_ctx.prompter, nullptr);
-        screen.prepareForStartup();
+        TfrmConexionBD screen(m_ctx.root.configIni(), m_ctx.db, m_ctx.prompter);
+        screen.prefillForStartUp(platform::computerName(), abarrix::builtInParams(m_ctx.root).clave);
         screen.exec();
     }
 
@@ -63,10 +65,14 @@ int main(int argc, char* argv[])
         return Startup::exitCode(started);
 
     QtApplicationFonts fonts;
-    // Settings: the loader of VARIOS, VARIOSCORRE and Config.Ini [Imagen] runs here, before the
-    // start screen, registering the shop's fonts through `fonts`; it also gives the start screen
-    // its title and fills `shutdownSettings`.
-    ShutdownSettings shutdownSettings;
+    try {
+        ActualizaVarios(ctx);
+    } catch (const DbError& e) {
+        prompter.error(e.message());
+        return 1;
+    }
+    for (const QString& file : ArchivosFuentes(ctx))
+        fonts.add(file);
 
     TInicio inicio(ctx.root);
     startup.startScreenCreated();
@@ -83,6 +89,6 @@ int main(int argc, char* argv[])
     inicio.show();
     const int code = app.exec();
 
-    Shutdown(ctx, fonts).run(shutdownSettings, startup.updater());
+    Shutdown(ctx, fonts).run(ShutdownSettings{ctx.ControlStockCritico, ctx.CarpetaDropBox}, startup.updater());
     return code;
 }
