@@ -12,6 +12,9 @@
 #include "foundation/ui/TfrmConexionBD.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 using namespace abarrix;
 
@@ -54,6 +57,12 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("El Abarrix"));
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Chile));
+    // Qt's own dialogs (files, printing) in Spanish too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     Database db;
     QtPrompter prompter;
