@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "foundation/AppContext.h"
+#include "foundation/PictureFiles.h"
 #include "foundation/Prompter.h"
 #include "platform/DataRoot.h"
 
@@ -126,9 +127,11 @@ std::array<QString, 4> IconosMenuPrincipal(const platform::DataRoot& root)
 {
     std::array<QString, 4> iconos;
     for (int i = 0; i < 4; ++i) {
-        const QString dat = root.file(QStringLiteral("utilitarios/ico%1.Dat").arg(i + 1));
-        if (QFileInfo(dat).isFile())
-            iconos[i] = dat;
+        const QString nombre = QStringLiteral("ico%1").arg(i + 1);
+        if (!QFileInfo(root.file(QStringLiteral("utilitarios/") + nombre + QStringLiteral(".Dat"))).isFile())
+            continue;
+        pictures::copyToBmp(root, {nombre});
+        iconos[i] = pictures::bmpFile(root, nombre);
     }
     return iconos;
 }

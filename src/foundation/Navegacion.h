@@ -60,8 +60,9 @@ QString DireccionWeb(Database& db);
 // counter. Built from the title each time, so it never grows.
 QString TituloPrincipal(const AppContext& ctx);
 
-// The main menu's optional button pictures ico1..ico4.Dat from the utilities folder, in the
-// order SalaVentas, bBodega, bMantencion, Informes; empty where the file is missing.
+// The main menu's optional button pictures, in the order SalaVentas, bBodega, bMantencion,
+// Informes: each ico1..ico4.Dat of the utilities folder is copied to its .bmp (removed again at
+// shutdown) and that copy is given; empty where the .Dat is missing.
 std::array<QString, 4> IconosMenuPrincipal(const platform::DataRoot& root);
 
 // Whether the sales floor may open: loyalty points in use need a factor other than 0. When

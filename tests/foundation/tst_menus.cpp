@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -512,6 +513,21 @@ private slots:
         QCOMPARE(boton(principal, "NivelOperacion")->text(), QStringLiteral("Nivel de Operación"));
         QVERIFY(boton(principal, "SalaVentas")->isDefault());
         QCOMPARE(boton(principal, "SalaVentas")->text(), QStringLiteral("  Sala de Ventas "));
+    }
+
+    void mainMenuGlyphsFromIconFiles()
+    {
+        Entorno e;
+        QImage icono(8, 8, QImage::Format_RGB32);
+        icono.fill(Qt::green);
+        QDir().mkpath(e.raiz.path() + "/utilitarios");
+        QVERIFY(icono.save(e.raiz.path() + "/utilitarios/ico2.Dat", "BMP"));
+        QVERIFY(icono.save(e.raiz.path() + "/utilitarios/ico3.bmp", "BMP"));  // a copy without its .Dat
+        TPrincipal principal(e.ctx, e.verifica());
+        QVERIFY(boton(principal, "SalaVentas")->icon().isNull());
+        QVERIFY(!boton(principal, "bBodega")->icon().isNull());
+        QVERIFY(boton(principal, "bMantencion")->icon().isNull());
+        QVERIFY(QFileInfo::exists(e.raiz.path() + "/utilitarios/ico2.bmp"));  // removed at shutdown
     }
 
     // ------------------------------------------------------------ sales floor

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -253,28 +252,6 @@ private slots:
         QCOMPARE(etiqueta(*panel, "Texto1")->text(), QStringLiteral("Hola"));
         PantallaCompleta(&form);
         QCOMPARE(form.size(), QSize(1024, 768));
-    }
-
-    void fontFilesRegisteredAndRemoved()
-    {
-        const QString fuente = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        if (!QFileInfo::exists(fuente))
-            QSKIP("no font file to register");
-        Entorno e;
-        test::TestDatabase t(e.ruta("db.fdb"));
-        AppContext ctx(e.raiz.root(), t.db(), e.prompter);
-        QDir().mkpath(e.ruta("utilitarios"));
-        QVERIFY(QFile::copy(fuente, e.ruta("utilitarios/Letra.ttf")));
-        escribir(e.ruta("utilitarios/Rota.ttf"), "not a font");
-        for (const auto& [item, tipo] : {std::pair{"Letra.ttf", 100}, {"Letra.ttf", 110}, {"Rota.ttf", 101},
-                                         {"Falta.ttf", 102}})
-            t.db().exec("insert into VARIOS (ITEM, TIPOITEM) values (:i, :t)", {{"i", item}, {"t", tipo}});
-
-        const QList<int> ids = RegistrarFuentes(ctx);
-        QCOMPARE(ids.size(), 1);
-        QVERIFY(!QFontDatabase::applicationFontFamilies(ids.first()).isEmpty());
-        QuitarFuentes(ids);
-        QVERIFY(QFontDatabase::applicationFontFamilies(ids.first()).isEmpty());
     }
 };
 

@@ -1,14 +1,13 @@
 #include "foundation/ui/Pantalla.h"
 
 #include "foundation/AppContext.h"
-#include "foundation/Settings.h"
+#include "foundation/PictureFiles.h"
 #include "foundation/ui/PanelAyuda.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -42,7 +41,7 @@ void conColor(QWidget* w, quint32 rgb)
 
 void cargarLogo(QLabel* logo, const AppContext& ctx)
 {
-    const QPixmap pixmap(ctx.root.file(QStringLiteral("utilitarios/Log1.bmp")));
+    const QPixmap pixmap(pictures::bmpFile(ctx.root, QStringLiteral("Log1")));
     if (!pixmap.isNull())
         logo->setPixmap(pixmap);
 }
@@ -158,23 +157,6 @@ void PrepararPantalla(QWidget* form, AppContext& ctx)
     for (PanelAyuda* panel : form->findChildren<PanelAyuda*>())
         panel->cargar(ctx);
     form->setWindowTitle(ctx.TituloVentanas);
-}
-
-QList<int> RegistrarFuentes(AppContext& ctx)
-{
-    QList<int> ids;
-    for (const QString& archivo : ArchivosFuentes(ctx)) {
-        const int id = QFontDatabase::addApplicationFont(archivo);
-        if (id >= 0)
-            ids << id;
-    }
-    return ids;
-}
-
-void QuitarFuentes(const QList<int>& ids)
-{
-    for (int id : ids)
-        QFontDatabase::removeApplicationFont(id);
 }
 
 }  // namespace abarrix

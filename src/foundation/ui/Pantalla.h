@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
 
 class QWidget;
 
@@ -37,10 +36,5 @@ void AplicarFuentes(QWidget* form, AppContext& ctx);
 // What every screen does on creation: AplicarFuentes, the help and advert panels loaded, and
 // the caption set to TituloVentanas.
 void PrepararPantalla(QWidget* form, AppContext& ctx);
-
-// Adds the font files of the shop's font settings to the application; a file that cannot be
-// added is skipped. Returns the ids for QuitarFuentes at shutdown. Database errors propagate.
-QList<int> RegistrarFuentes(AppContext& ctx);
-void QuitarFuentes(const QList<int>& ids);
 
 }  // namespace abarrix

@@ -17,7 +17,7 @@ namespace abarrix {
 TPrincipal::TPrincipal(AppContext& ctx, std::function<bool(int)> verificaPrivilegios, QWidget* parent)
     : Pantalla(parent), ui(std::make_unique<Ui::TPrincipal>()), m_ctx(ctx),
       m_verificaPrivilegios(std::move(verificaPrivilegios)),
-      m_terminarSinCierre([] { QCoreApplication::exit(0); })
+      m_terminarSinCierre([] { QCoreApplication::exit(kSalidaSinCierre); })
 {
     ui->setupUi(this);
     PantallaCompleta(this);
@@ -48,7 +48,7 @@ void TPrincipal::cargarIconos()
     const std::array<QString, 4> iconos = IconosMenuPrincipal(m_ctx.root);
     QPushButton* botones[] = {ui->SalaVentas, ui->bBodega, ui->bMantencion, ui->Informes};
     for (int i = 0; i < 4; ++i) {
-        const QPixmap icono(iconos[i]);  // .Dat pictures: the format is read from the content
+        const QPixmap icono(iconos[i]);
         if (!icono.isNull())
             botones[i]->setIcon(icono);
     }

@@ -15,6 +15,10 @@ class TForm_IrConsola;
 class TSalaVenta;
 struct AppContext;
 
+// The code with which the application's event loop ends when the program must stop at once,
+// without its shutdown steps: the user went to the security console.
+inline constexpr int kSalidaSinCierre = 75;
+
 // The main menu, opened after login: sales floor, purchases and warehouse, maintenance,
 // reports, help, and (F8) the security console. Leaving it asks first.
 class TPrincipal : public Pantalla {
@@ -26,7 +30,8 @@ public:
     ~TPrincipal() override;
 
     // How the program ends at once when the user goes to the security console: no backup
-    // question, no shutdown steps. By default every event loop of the application is left.
+    // question, no shutdown steps. By default every event loop of the application is left
+    // with kSalidaSinCierre.
     void setTerminarSinCierre(std::function<void()> terminar);
 
     // Asks "Desea salir del Sistema?"; No keeps the menu open.
