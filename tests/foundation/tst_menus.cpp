@@ -503,6 +503,19 @@ private slots:
         QVERIFY(sala->palette().color(QPalette::ButtonText) != QColor(Qt::blue));
     }
 
+    void arrowsMoveBetweenButtons()
+    {
+        Entorno e;
+        TSalaVenta sala(e.ctx, e.verifica());
+        QVERIFY(mostrar(sala));
+        boton(sala, "Ventas")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), boton(sala, "CancelarDeuda"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), boton(sala, "ModificaPre"));
+    }
+
     void hiddenLevelButtons()
     {
         Entorno e;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -138,6 +139,17 @@ void Pantalla::setVisible(bool visible)
         QWidget::setVisible(false);
     else
         QDialog::setVisible(visible);
+}
+
+void Pantalla::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && event->modifiers() == Qt::NoModifier
+        && qobject_cast<QAbstractButton*>(focusWidget())) {
+        focusNextPrevChild(key == Qt::Key_Down);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void PantallaCompleta(QWidget* form)

@@ -21,6 +21,10 @@ public:
 
     void setVisible(bool visible) override;
 
+protected:
+    // Up and Down move between buttons, as Left and Right already do.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     bool m_cediendo = false;  // hidden only while a screen it opened is shown
 };
