@@ -64,6 +64,10 @@ struct Fixture {
         producto("0006", "AV O'HIGGINS");
         producto("0007", "calle o'higgins");
         producto("0008", "O'Higgins");
+        producto("0009", "ÑANDÚ");
+        producto("0010", "Ñandú");
+        producto("0011", "huevo de ñandú");
+        producto("0012", "ñAndú");
     }
 };
 
@@ -184,6 +188,9 @@ private slots:
         QTest::newRow("eche") << "eche" << QStringList{"LECHE COLUN", "Leche Soprole", "lEche rara", "leche entera"};
         QTest::newRow("quote in the word") << "O'Higgins" << QStringList{"AV O'HIGGINS", "calle o'higgins"};
         QTest::newRow("single letter") << "m" << QStringList{"Manjar"};
+        QTest::newRow("spanish letters") << "ÑANDÚ" << QStringList{"huevo de ñandú", "ÑANDÚ", "Ñandú"};
+        // LIKE wildcards typed in the word keep their meaning.
+        QTest::newRow("wildcard") << "_eche" << QStringList{"LECHE COLUN", "Leche Soprole", "leche entera"};
     }
     void wordSearchFindsTheThreeSpellings()
     {
@@ -225,7 +232,7 @@ private slots:
         QCOMPARE(busqueda.buscarPalabra(palabra).value_or(QString()), mensaje);
         QCOMPARE(busqueda.lista(), antes);
         QCOMPARE(busqueda.modelo()->rowCount(), filas);
-        QCOMPARE(f.db().scalar("select count(*) from MAESPRDT").toInt(), 8);
+        QCOMPARE(f.db().scalar("select count(*) from MAESPRDT").toInt(), 12);
     }
 
     void emptyWordListsEverything()
@@ -237,7 +244,7 @@ private slots:
         QVERIFY(!busqueda.buscarPalabra("leche"));
         QVERIFY(!busqueda.buscarPalabra(""));
         QCOMPARE(busqueda.lista(), ListaBusqueda::Productos);
-        QCOMPARE(busqueda.modelo()->rowCount(), 8);
+        QCOMPARE(busqueda.modelo()->rowCount(), 12);
         QCOMPARE(busqueda.filaActual(), 0);
     }
 
