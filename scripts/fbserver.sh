@@ -6,19 +6,22 @@
 #   fbserver.sh env     prints the export lines the tests read
 #   fbserver.sh stop    ends the server and removes build/fbserver
 #
-# The system's Firebird configuration, security database and SYSDBA password are left alone:
-# the server reads its own firebird.conf through FIREBIRD and keeps its lock files in its own
-# folder (FIREBIRD_LOCK), so it never meets an embedded engine of the tests, which keep the
-# system's lock folder. The SYSDBA password is ABARRIX_TEST_SERVER_PASSWORD when given,
-# otherwise a new random one per start.
+# The system's Firebird configuration, security database, log and SYSDBA password are left
+# alone: the server reads its own firebird.conf through FIREBIRD, keeps its lock files in its own
+# folder (FIREBIRD_LOCK), so it never meets an embedded engine of the tests (they keep the
+# system's lock folder), and, run as root, writes its log into its own folder (see serve).
+# The SYSDBA password is ABARRIX_TEST_SERVER_PASSWORD when given, otherwise a new random one
+# per start.
 set -euo pipefail
 
 FB_LIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
 FB_SERVER=/usr/sbin/firebird
+FB_LOG_DIR=/var/log/firebird
 FIRST_PORT=3052
 LAST_PORT=3099
 
-ROOT="$(cd "$(dirname "$0")/.." && pwd)/build/fbserver"
+SELF="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+ROOT="$(dirname "$(dirname "$SELF")")/build/fbserver"
 STATE="$ROOT/state"
 PID_FILE="$ROOT/firebird.pid"
 
@@ -83,7 +86,13 @@ create_security_database() {
 launch_on() {
     local port=$1 pid i
     write_config "$port"
-    FIREBIRD="$ROOT" FIREBIRD_LOCK="$ROOT/lock" setsid "$FB_SERVER" </dev/null >"$ROOT/server.out" 2>&1 &
+    if [ "$(id -u)" -eq 0 ] && [ -d "$FB_LOG_DIR" ]; then
+        # As root the server would write (and create, owned by root) the system's firebird
+        # log; in a mount namespace of its own it writes that folder's log into ours instead.
+        setsid unshare --mount --propagation private "$SELF" serve </dev/null >"$ROOT/server.out" 2>&1 &
+    else
+        setsid "$SELF" serve </dev/null >"$ROOT/server.out" 2>&1 &
+    fi
     pid=$!
     echo "$pid" >"$PID_FILE"
     for i in $(seq 150); do
@@ -116,13 +125,21 @@ end_server() {
     rm -f "$PID_FILE"
 }
 
+# Runs in place of the script (same process): the server with this folder's configuration.
+serve() {
+    if [ "$(id -u)" -eq 0 ] && [ -d "$FB_LOG_DIR" ]; then
+        mount --bind "$ROOT/log" "$FB_LOG_DIR" 2>/dev/null || echo "fbserver: sin registro propio" >&2
+    fi
+    FIREBIRD="$ROOT" FIREBIRD_LOCK="$ROOT/lock" exec "$FB_SERVER"
+}
+
 start() {
     [ -x "$FB_SERVER" ] || die "falta $FB_SERVER (paquete firebird3.0-server)"
     stop
     local password port
     password=${ABARRIX_TEST_SERVER_PASSWORD:-$(random_password)}
     umask 077
-    mkdir -p "$ROOT/lock" "$ROOT/data"
+    mkdir -p "$ROOT/lock" "$ROOT/data" "$ROOT/log"
     for link in plugins intl UDF firebird.msg; do
         ln -s "$FB_LIB/$link" "$ROOT/$link"
     done
@@ -138,7 +155,7 @@ start() {
             return 0
         fi
     done
-    cat "$ROOT/server.out" >&2 2>/dev/null || true
+    cat "$ROOT/server.out" "$ROOT"/log/* >&2 2>/dev/null || true
     stop
     die "el servidor no quedo escuchando en ningun puerto $FIRST_PORT-$LAST_PORT"
 }
@@ -161,5 +178,6 @@ case "${1:-}" in
     start) start ;;
     stop) stop ;;
     env) print_env ;;
+    serve) serve ;;
     *) echo "uso: $0 start|stop|env" >&2; exit 2 ;;
 esac
