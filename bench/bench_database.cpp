@@ -53,6 +53,7 @@ void AttachExistingDatabase(benchmark::State& state)
 void AttachExistingOnServer(benchmark::State& state, const test::TestServer& server)
 {
     test::ServerDatabase target(server);
+    target.db().close();
     AttachExisting(state, target.params());
 }
 
