@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <latch>
 #include <mutex>
