@@ -98,7 +98,7 @@ struct AppContext {
     QString CarpetaDropBox;
 
     // The till: the three parallel sales and what the sale screens hand each other.
-    EstadoTill Caja;
+    EstadoTill Till;
 };
 
 }  // namespace abarrix
