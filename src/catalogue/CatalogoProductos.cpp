@@ -222,7 +222,7 @@ CatalogoProductos::Eliminacion CatalogoProductos::eliminar(const QString& codigo
     }
     m_db.exec(QStringLiteral("delete from MAESPRDT where CODIDBASICO = :c"), {{"c", codigoBasico}});
     m_db.exec(QStringLiteral("update NUEVOPRD set DESCRIPCION = :d where CODIDBASICO = :c"),
-              {{"c", codigoBasico}, {"d", kCodigoDisponible}});
+              {{"c", codigoBasico}, {"d", kDescripcionDisponible}});
     work.commit();
     result.eliminado = true;
     return result;
@@ -232,14 +232,14 @@ void CatalogoProductos::dejarDisponible(const QString& codigoBasico)
 {
     Transaction work(m_db);
     m_db.exec(QStringLiteral("update NUEVOPRD set DESCRIPCION = :d where CODIDBASICO = :c"),
-              {{"c", codigoBasico}, {"d", kCodigoDisponible}});
+              {{"c", codigoBasico}, {"d", kDescripcionDisponible}});
     work.commit();
 }
 
 std::optional<QString> CatalogoProductos::menorCodigoDisponible()
 {
     const QVariant code = m_db.scalar(QStringLiteral("select min(CODIDBASICO) from NUEVOPRD where DESCRIPCION = :d"),
-                                      {{"d", kCodigoDisponible}});
+                                      {{"d", kDescripcionDisponible}});
     return code.isNull() ? std::nullopt : std::optional<QString>(code.toString());
 }
 

@@ -37,7 +37,7 @@ struct LimitesStock {
 };
 
 // The free mark of the code pool (NUEVOPRD).
-inline const QString kCodigoDisponible = QStringLiteral("*** DISPONIBLE ***");
+inline const QString kDescripcionDisponible = QStringLiteral("*** DISPONIBLE ***");
 
 // A basic code: four digits forming 0001 to 9999.
 bool esCodigoBasicoValido(const QString& codigo);
