@@ -190,7 +190,11 @@ void TMantProductos::aplicar(MantProductos::Foco foco)
 void TMantProductos::paso(const std::function<MantProductos::Foco()>& accion)
 {
     leerFicha();
-    const MantProductos::Foco foco = accion();
+    mostrar(accion());
+}
+
+void TMantProductos::mostrar(MantProductos::Foco foco)
+{
     mostrarFicha();
     aplicar(foco);
     if (m_mant.debeCerrarse())
@@ -271,7 +275,7 @@ void TMantProductos::cancelar()
 {
     leerFicha();
     if (m_mant.cancelar())
-        paso([] { return MantProductos::Foco{Campo::Terminar}; });
+        mostrar({Campo::Terminar});
 }
 
 void TMantProductos::done(int result)

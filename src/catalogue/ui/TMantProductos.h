@@ -61,6 +61,8 @@ private:
     void aplicar(MantProductos::Foco foco);
     // Runs a step of the rules on the screen's texts and shows its outcome.
     void paso(const std::function<MantProductos::Foco()>& accion);
+    // Shows the outcome of a step: the texts, the focus, and the closing it may ask for.
+    void mostrar(MantProductos::Foco foco);
     bool confirmar(const std::function<MantProductos::Foco()>& accion);
     void buscar();
     void ingresarStock();
