@@ -1,13 +1,11 @@
 // The general search over a catalogue of 50,000 products on the embedded engine: the word search
-// and the first page of the whole list, each next to a raw baseline (one plain query doing the
-// least the same screen needs) measured in the same run.
+// and the first page of the whole list, each next to a plain query doing the least the same screen
+// needs, and each with its ratio to the shared insert + commit baseline.
+#include "Baseline.h"
 #include "TestSupport.h"
 #include "data/Database.h"
 #include "sales/BusquedaGral.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -81,6 +79,7 @@ void leerPantalla(const ModeloBusqueda& lista, benchmark::State& state)
 void BM_Busqueda_Palabra(benchmark::State& state)
 {
     Database& db = catalogo();
+    bench::RatioToBaseline ratio(state);
     for (auto _ : state) {
         BusquedaGral busqueda(db, LlamadorBusqueda::IngresoProductoVenta);
         if (busqueda.buscarPalabra(QStringLiteral("leche")))
@@ -94,6 +93,7 @@ void BM_Base_Palabra(benchmark::State& state)
 {
     Database& db = catalogo();
     const QStringList patrones = patronesPalabra(QStringLiteral("leche"));
+    bench::RatioToBaseline ratio(state);
     for (auto _ : state) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT CODIDBASICO, DESCRIPCION, PRECIOVENTA FROM MAESPRDT "
                                              "WHERE DESCRIPCION LIKE :a OR DESCRIPCION LIKE :b OR "
@@ -110,6 +110,7 @@ void BM_Base_Palabra(benchmark::State& state)
 void BM_Busqueda_PrimeraPagina(benchmark::State& state)
 {
     Database& db = catalogo();
+    bench::RatioToBaseline ratio(state);
     for (auto _ : state) {
         BusquedaGral busqueda(db, LlamadorBusqueda::IngresoProductoVenta);
         busqueda.abrir();
@@ -121,6 +122,7 @@ void BM_Busqueda_PrimeraPagina(benchmark::State& state)
 void BM_Base_PrimeraPagina(benchmark::State& state)
 {
     Database& db = catalogo();
+    bench::RatioToBaseline ratio(state);
     for (auto _ : state) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT FIRST 128 CODIDBASICO, DESCRIPCION, PRECIOVENTA "
                                              "FROM MAESPRDT ORDER BY DESCRIPCION"));
@@ -135,6 +137,7 @@ void BM_Base_PrimeraPagina(benchmark::State& state)
 void BM_Busqueda_PaginaFinal(benchmark::State& state)
 {
     Database& db = catalogo();
+    bench::RatioToBaseline ratio(state);
     for (auto _ : state) {
         BusquedaGral busqueda(db, LlamadorBusqueda::IngresoProductoVenta);
         busqueda.abrir();
@@ -147,15 +150,16 @@ void BM_Busqueda_SaltoLetra(benchmark::State& state)
     Database& db = catalogo();
     BusquedaGral busqueda(db, LlamadorBusqueda::IngresoProductoVenta);
     busqueda.abrir();
+    bench::RatioToBaseline ratio(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(busqueda.filaDeLetra(QLatin1Char('S')));
 }
 
 }  // namespace
 
-BENCHMARK(BM_Base_Palabra)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Busqueda_Palabra)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Base_PrimeraPagina)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Busqueda_PrimeraPagina)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Busqueda_PaginaFinal)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Busqueda_SaltoLetra)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Base_Palabra)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Busqueda_Palabra)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Base_PrimeraPagina)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Busqueda_PrimeraPagina)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Busqueda_PaginaFinal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Busqueda_SaltoLetra)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -235,20 +235,40 @@ QVariantMap ListaCursor::fila(int row) const { return m_filas.value(row); }
 
 namespace {
 
-const QString kFiltroDescripcion = QStringLiteral(
-    "DESCRIPCION LIKE :varDesc OR DESCRIPCION LIKE :varDescMay OR DESCRIPCION LIKE :varDescTodoMayu");
-const QString kFiltroNombre =
-    QStringLiteral("NOMBRE LIKE :varNomb OR NOMBRE LIKE :varNombM OR NOMBRE LIKE :varNombTodoMayu");
-
-QVariantMap valoresPatrones(const QStringList& nombres, const QStringList& patrones)
+// True when a case-blind CONTAINING test holds every row one of the three spellings finds: no
+// LIKE wildcards, and only letters whose case the engine folds exactly as we do.
+bool admitePrefiltro(const QString& palabra)
 {
-    QVariantMap valores;
-    for (qsizetype i = 0; i < nombres.size(); ++i)
-        valores.insert(nombres[i], QLatin1Char('%') + patrones.value(i) + QLatin1Char('%'));
-    return valores;
+    static const QString espanolas = QStringLiteral("áéíóúüñÁÉÍÓÚÜÑ");
+    if (palabra.isEmpty())
+        return false;
+    for (const QChar c : palabra) {
+        const bool ascii = c.unicode() >= 0x20 && c.unicode() < 0x7f;
+        if ((!ascii && !espanolas.contains(c)) || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            return false;
+    }
+    return true;
 }
 
-ConsultaLista consultaDe(ListaBusqueda lista, const QStringList& patrones)
+// The three spellings looked for in one column. CONTAINING, cheaper than three LIKEs, goes
+// first where it is sure to keep every row they find, so the LIKEs see only its rows.
+void filtrarPorPalabra(ConsultaLista& consulta, const QString& columna, const QStringList& nombres,
+                       const QString& palabra)
+{
+    const QStringList patrones = patronesPalabra(palabra);
+    QStringList alternativas;
+    for (qsizetype i = 0; i < nombres.size(); ++i) {
+        alternativas << columna + QStringLiteral(" LIKE :") + nombres[i];
+        consulta.valores.insert(nombres[i], QLatin1Char('%') + patrones[i] + QLatin1Char('%'));
+    }
+    consulta.filtro = alternativas.join(QStringLiteral(" OR "));
+    if (admitePrefiltro(palabra)) {
+        consulta.filtro = columna + QStringLiteral(" CONTAINING :palabra AND (") + consulta.filtro + QLatin1Char(')');
+        consulta.valores.insert(QStringLiteral("palabra"), palabra);
+    }
+}
+
+ConsultaLista consultaDe(ListaBusqueda lista)
 {
     const QString productos = QStringLiteral("CODIDBASICO, DESCRIPCION, PRECIOVENTA");
     const QString pool = QStringLiteral("CODIDBASICO, DESCRIPCION");
@@ -261,8 +281,7 @@ ConsultaLista consultaDe(ListaBusqueda lista, const QStringList& patrones)
     case Lista::Productos:
         return {productos, QStringLiteral("MAESPRDT"), {}, porDescripcion, {}};
     case Lista::ConsProd:
-        return {productos, QStringLiteral("MAESPRDT"), kFiltroDescripcion, porDescripcionYCodigo,
-                valoresPatrones({"varDesc", "varDescMay", "varDescTodoMayu"}, patrones)};
+        return {productos, QStringLiteral("MAESPRDT"), {}, porDescripcionYCodigo, {}};
     case Lista::NuevoProd:
         return {pool, QStringLiteral("NUEVOPRD"), {}, QStringLiteral("CODIDBASICO"), {}};
     case Lista::NuevoProdPorDescripcion:
@@ -270,8 +289,7 @@ ConsultaLista consultaDe(ListaBusqueda lista, const QStringList& patrones)
     case Lista::ConsClientes:
         return {clientes, QStringLiteral("MAESDEUR"), {}, QStringLiteral("NOMBRE"), {}};
     case Lista::ConsCli2:
-        return {clientes, QStringLiteral("MAESDEUR"), kFiltroNombre, QStringLiteral("NOMBRE, RUT"),
-                valoresPatrones({"varNomb", "varNombM", "varNombTodoMayu"}, patrones)};
+        return {clientes, QStringLiteral("MAESDEUR"), {}, QStringLiteral("NOMBRE, RUT"), {}};
     case Lista::Users:
         return {QStringLiteral("USUARIO, NOMBRE"), QStringLiteral("USUARIOS"), {}, QStringLiteral("USUARIO"), {}};
     case Lista::ConsProvee:
@@ -342,13 +360,19 @@ BusquedaGral::~BusquedaGral() = default;
 
 std::unique_ptr<ListaPaginada> BusquedaGral::crearLista(ListaBusqueda lista) const
 {
-    return std::make_unique<ListaPaginada>(m_db, consultaDe(lista, {}),
+    return std::make_unique<ListaPaginada>(m_db, consultaDe(lista),
                                            columnasDe(lista, m_llamador == L::MantProductosNuevo));
 }
 
 std::unique_ptr<ListaCursor> BusquedaGral::buscarEn(ListaBusqueda lista, const QString& palabra) const
 {
-    return std::make_unique<ListaCursor>(m_db, consultaDe(lista, patronesPalabra(palabra)),
+    ConsultaLista consulta = consultaDe(lista);
+    if (lista == Lista::ConsCli2)
+        filtrarPorPalabra(consulta, QStringLiteral("NOMBRE"), {"varNomb", "varNombM", "varNombTodoMayu"}, palabra);
+    else
+        filtrarPorPalabra(consulta, QStringLiteral("DESCRIPCION"), {"varDesc", "varDescMay", "varDescTodoMayu"},
+                          palabra);
+    return std::make_unique<ListaCursor>(m_db, std::move(consulta),
                                          columnasDe(lista, m_llamador == L::MantProductosNuevo));
 }
 

@@ -9,9 +9,13 @@
 #include "foundation/ui/QtApplicationFonts.h"
 #include "foundation/ui/QtPrompter.h"
 #include "foundation/ui/TInicio.h"
+#include "foundation/ui/TPrincipal.h"
 #include "foundation/ui/TfrmConexionBD.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 using namespace abarrix;
 
@@ -54,6 +58,12 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("El Abarrix"));
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Chile));
+    // Qt's own dialogs (files, printing) in Spanish too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     Database db;
     QtPrompter prompter;
@@ -88,6 +98,8 @@ int main(int argc, char* argv[])
     // TIngresoProductosCompraRapida, TMantPromocion.
     inicio.show();
     const int code = app.exec();
+    if (code == kSalidaSinCierre)  // handed over to the security console: no shutdown steps
+        return 0;
 
     Shutdown(ctx, fonts).run(ShutdownSettings{ctx.ControlStockCritico, ctx.CarpetaDropBox}, startup.updater());
     return code;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
+
 namespace Ui {
 class TBusquedaGral;
 }
@@ -15,6 +17,7 @@ class TBusquedaGral;
 namespace abarrix {
 
 struct AppContext;
+class EnterNavigator;
 
 // The general search: one form for every screen that picks a customer, product, operator,
 // supplier, promotion or free product code from a list.
@@ -49,23 +52,24 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int resultado) override;
 
 private:
     void preparar(LlamadorBusqueda llamador, const QString& titulo);
     void aplicarDiseno(bool conPalabra);
     void mostrarLista();
-    void buscarPalabra();
+    bool buscarPalabra();
     void elegir();
-    void cancelar();
-    void terminar(int resultado);
-    bool teclaEnGrilla(int key, Qt::KeyboardModifiers modifiers, const QString& texto);
-    bool saltarALetra(QChar letra);
-    bool abrirSeguro(const std::function<void()>& trabajo);
+    bool teclaEnGrilla(const QKeyEvent& tecla);
+    // Runs database work; a failure is told to the user and false returned.
+    bool sinFallas(const std::function<void()>& trabajo);
 
     AppContext& m_ctx;
     std::unique_ptr<Ui::TBusquedaGral> m_ui;
     std::unique_ptr<BusquedaGral> m_busqueda;
     BusquedaGral::Eleccion m_eleccion;
+    EnterNavigator* m_teclado;
 };
 
 }  // namespace abarrix
