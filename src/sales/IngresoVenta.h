@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,7 @@ namespace abarrix {
 
 struct AppContext;
 class Database;
+struct Producto;
 
 // The texts of one sale's boxes as the cashier sees them. The entry rules read some of them back
 // (the price, measure and quantity shown), so they live here and the screen only mirrors them.
@@ -111,7 +113,6 @@ public:
     void activar();
 
 private:
-    struct Producto;
     void procesar(const QString& texto);
     void etiquetaBalanza(const QString& texto);
     void mostrarProducto(const Producto& producto);
@@ -123,20 +124,18 @@ private:
     void calculaAfectoExento();
     void limpiarBoxs();
     bool signoValido(const QString& texto);
-    void reintentarTrasMantenimiento(const QString& texto, bool grabado);
-    bool importarLegado(const QString& texto);
+    void escribirPendiente();
+    void faltaCantidad();
+    void trasMantenimiento(const QString& texto, bool grabado);
+    void importarLegado(const QString& texto);
     void crearProducto(const QString& texto);
     bool esperaPesable() const;
-    std::optional<Producto> buscarProducto(const QString& texto) const;
-    std::optional<Producto> porCodigoBasico(const QString& codigo) const;
     std::optional<LineaVenta> lineaDe(const QString& codigo) const;
-    bool tieneStock(const QString& codigo) const;
-    double numero(const QString& texto) const;
+    void recalcularSumas();
     QString monto(double valor) const;
     void mensaje(const QString& texto, FocoIngreso foco);
     // Runs a step, telling a database failure through the error box.
-    template <typename F>
-    bool seguro(F&& paso);
+    bool seguro(const std::function<void()>& paso);
 
     AppContext& m_ctx;
     Database& m_db;
@@ -176,6 +175,10 @@ public:
     bool ventasPendientes() const;
     // The question step of a close, for the current sale; also sets ImprimirEstaVenta.
     bool confirmarCierre();
+    // TOTALIZAR (or fast totalize) and "Abortar" of the current sale, with the close question
+    // step. True when the screen closes.
+    bool totalizar(bool rapido);
+    bool abortar();
 
 private:
     void guardarIni(const QString& clave, bool valor);
