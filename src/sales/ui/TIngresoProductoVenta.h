@@ -68,6 +68,11 @@ private:
     PanelVenta& panel(int numero) { return *m_paneles[numero - 1]; }
     PanelVenta& panelActual();
     void mostrarVenta(int numero);
+    // Runs a step of the current sale and shows its outcome.
+    void paso(const std::function<void(VentaEnCurso&)>& accion);
+    void totalizar(bool rapido);
+    void abortar();
+    void cerrarSi(bool cierra, PanelVenta& panel);
     bool teclaPantalla(int tecla);
     void cambiarLogo();
     void sincronizarCasillas();
