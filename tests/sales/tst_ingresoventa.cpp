@@ -1,3 +1,4 @@
+#include "ProductosVenta.h"
 #include "TestSupport.h"
 
 #include "data/IniFile.h"
@@ -49,37 +50,24 @@ struct Fixture {
 
     Fixture()
     {
-        for (const char* tabla : {"MAESPRDT", "MAESTOCK", "TMPVENTA", "TMPVENT2", "TMPVENT3"})
-            db().exec(QStringLiteral("delete from ") + tabla);
+        test::vaciarVentas(db());
         ctx.CajaActual = "CAJA1";
         ctx.TresVentas = true;
         ctx.PrefijoBalanza = "20";
         ctx.Till.VentaActual = 1;
         ctx.Till.ContinuarVenta = true;
         ctx.Till.RevisarDescuentos = true;
-        producto(kArroz, "Arroz", "Unidad", 1000, 0, "11", kBarra);
-        producto(kQueso, "Queso", "Kilo", 3000);
-        producto(kExento, "Libro", "Unidad", 500, 2);
-        producto(kBalanza, "Jamon", "Kilo", 1002);
-        producto("5301", "Especial", "Unidad", 100);
-        producto(kSinStock, "Fantasma", "Unidad", 100, 0, {}, {}, false);
+        test::insertarProducto(db(), kArroz, "Arroz", "Unidad", 1000, 0, "11", kBarra);
+        test::insertarProducto(db(), kQueso, "Queso", "Kilo", 3000);
+        test::insertarProducto(db(), kExento, "Libro", "Unidad", 500, 2);
+        test::insertarProducto(db(), kBalanza, "Jamon", "Kilo", 1002);
+        test::insertarProducto(db(), "5301", "Especial", "Unidad", 100);
+        test::insertarProducto(db(), kSinStock, "Fantasma", "Unidad", 100, 0, {}, {}, false);
         ventas.activar();
     }
     Database& db() { return base.db(); }
     VentaEnCurso& venta() { return ventas.actual(); }
 
-    void producto(const QString& codigo, const QString& descripcion, const QString& medida, double precio,
-                  int impuesto = 0, const QString& ampliado = {}, const QString& barra = {}, bool stock = true,
-                  double saldo = 10, double minimo = 2)
-    {
-        db().exec("insert into MAESPRDT (CODIDBASICO, CODIDAMPLIADO, CODBARRA, DESCRIPCION, MEDIDA, PRECIOVENTA, "
-                  "IMPUESTO) values (:c, :a, :b, :d, :m, :p, :i)",
-                  {{"c", codigo}, {"a", ampliado.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : ampliado},
-                   {"b", barra}, {"d", descripcion}, {"m", medida}, {"p", precio}, {"i", impuesto}});
-        if (stock)
-            db().exec("insert into MAESTOCK (CODIDBASICO, ACTUALNEGOCIO, MINNEGOCIO) values (:c, :s, :m)",
-                      {{"c", codigo}, {"s", saldo}, {"m", minimo}});
-    }
     // Enter with each text in turn on the current sale.
     void teclear(const QStringList& textos)
     {
@@ -196,7 +184,7 @@ private slots:
         QFETCH(bool, esCodigo);
         Fixture f;
         if (esCodigo)
-            f.producto("0005", "Pan", "Unidad", 200, 0, "5");
+            test::insertarProducto(f.db(), "0005", "Pan", "Unidad", 200, 0, "5");
         f.teclear({kArroz, "5"});
         QCOMPARE(f.cantidad(kArroz), esCodigo ? 1.0 : 5.0);
         QCOMPARE(f.venta().cajas().DespCodigo, esCodigo ? "0005" : kArroz);
@@ -341,7 +329,7 @@ private slots:
         QFETCH(int, numero);
         Fixture f;
         f.ctx.Till.VentaActual = numero;
-        f.producto("0007", "Palta", "Kilo", 1001);
+        test::insertarProducto(f.db(), "0007", "Palta", "Kilo", 1001);
         f.teclear({"0007", "0.5"});
         QCOMPARE(f.subtotal("0007", numero), 500.0);  // 500.5
         f.teclear({"0007", "1.5"});
@@ -364,7 +352,7 @@ private slots:
         f.ctx.ControlStockCritico = true;
         f.ctx.CarpetaDropBox = f.root.path() + "/dropbox";
         QDir().mkpath(f.ctx.CarpetaDropBox);
-        f.producto("0008", "Aceite", "Unidad", 900, 0, {}, "780555", true, saldo, 2);
+        test::insertarProducto(f.db(), "0008", "Aceite", "Unidad", 900, 0, {}, "780555", true, saldo, 2);
         f.teclear({"0008", "0", "0008"});
         QFile archivo(f.ctx.CarpetaDropBox + "/AlertaStockCritico.txt");
         if (mensaje.isEmpty()) {
@@ -386,7 +374,7 @@ private slots:
         Fixture f;
         f.ctx.ControlStockCritico = true;
         f.ctx.CarpetaDropBox = f.root.path() + "/no-existe";
-        f.producto("0008", "Aceite", "Unidad", 900, 0, {}, {}, true, 0, 2);
+        test::insertarProducto(f.db(), "0008", "Aceite", "Unidad", 900, 0, {}, {}, true, 0, 2);
         f.teclear({"0008"});
         QVERIFY(!QDir(f.ctx.CarpetaDropBox).exists());
         QVERIFY(f.prompter.entries().isEmpty());
@@ -578,7 +566,7 @@ private slots:
         Fixture f;
         f.servicios.mantener = [&](const QString&) {
             if (grabado)
-                f.producto("0009", "Nuevo", "Unidad", 700, 0, {}, "55555");
+                test::insertarProducto(f.db(), "0009", "Nuevo", "Unidad", 700, 0, {}, "55555");
             return grabado;
         };
         f.prompter.expectQuestion(crear);
