@@ -263,7 +263,7 @@ void VentaEnCurso::mostrarProducto(const Producto& producto)
     if (!esPesable(producto.medida)) {
         e.LineaPendiente = true;
         m_cajas.Cantidad = QString::number(1.0, 'f', 2);
-        if (validaCantidad(true)) {
+        if (validaCantidad(true, true)) {
             e.TotalLinea = e.SubtotalLinea;
             m_cajas.IngCodigo.clear();
             m_foco = FocoIngreso::Codigo;
@@ -335,7 +335,7 @@ void VentaEnCurso::cantidadIngresada(const QString& texto)
     m_foco = FocoIngreso::Codigo;
 }
 
-bool VentaEnCurso::validaCantidad(bool modoUnidad)
+bool VentaEnCurso::validaCantidad(bool modoUnidad, bool stockLeido)
 {
     EstadoVenta& e = estado();
     double q = 1;
@@ -354,7 +354,7 @@ bool VentaEnCurso::validaCantidad(bool modoUnidad)
         falla = QStringLiteral("Cantidad o Código no válido.");
     else if (q == 0)
         falla = QStringLiteral("Debe ingresar cantidades distintas de 0.");
-    else if (!CatalogoProductos(m_db).tieneStock(e.CodigoActual))
+    else if (!stockLeido && !CatalogoProductos(m_db).tieneStock(e.CodigoActual))
         falla = QStringLiteral("Problemas con la Base. Contacte su Distribuidor.");
     if (!falla.isEmpty()) {
         mensaje(falla, FocoIngreso::CodigoSeleccionado);
@@ -469,54 +469,67 @@ void VentaEnCurso::registrarProductos()
 {
     EstadoVenta& e = estado();
     const QVariantMap clave{{QStringLiteral("caja"), m_ctx.CajaActual}, {QStringLiteral("codigo"), e.CodigoActual}};
-    const std::optional<LineaVenta> linea = lineaDe(e.CodigoActual);
-    // A new line needs a positive quantity, whatever other lines (of this sale or of another
-    // register) the table holds.
-    if (!linea && e.CantidadActual <= 0) {
-        e.ProductoMostrado = false;
-        m_ctx.prompter.information(QStringLiteral(
-            "Sólo se permiten cantidades positivas a menos que el producto ya haya sido ingresado."));
-        limpiarBoxs();
-        return;
+    // A quantity that is not positive only takes units off a line of this register's sale; a
+    // new line needs a positive one, whatever lines other registers have.
+    std::optional<LineaVenta> linea;
+    if (e.CantidadActual <= 0) {
+        linea = lineaDe(e.CodigoActual);
+        if (!linea) {
+            e.ProductoMostrado = false;
+            m_ctx.prompter.information(QStringLiteral(
+                "Sólo se permiten cantidades positivas a menos que el producto ya haya sido ingresado."));
+            limpiarBoxs();
+            return;
+        }
     }
 
     Transaction t(m_db);
-    if (!linea) {
-        QVariantMap fila = clave;
-        fila.insert({{QStringLiteral("descripcion"), m_cajas.Descripcion},
-                     {QStringLiteral("precio"), aNumero(m_cajas.Precio).value_or(0)},
-                     {QStringLiteral("cantidad"), e.CantidadActual},
-                     {QStringLiteral("subtotal"), e.SubtotalLinea},
-                     {QStringLiteral("total"), e.TotalLinea}});
-        m_db.exec(QStringLiteral("insert into %1 (CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO, "
-                                 "TOTAL, CAJA) values (:codigo, :descripcion, :precio, :cantidad, :subtotal, 0, "
-                                 ":total, :caja)")
-                      .arg(tabla()),
-                  fila);
-    } else if (linea->cantidad + e.CantidadActual > 0 || e.CantidadActual >= 0) {
-        QVariantMap suma = clave;
-        suma.insert({{QStringLiteral("cantidad"), e.CantidadActual},
-                     {QStringLiteral("subtotal"), e.SubtotalLinea},
-                     {QStringLiteral("total"), e.TotalLinea}});
-        m_db.exec(QStringLiteral("update %1 set CANTIDAD = CANTIDAD + :cantidad, SUBTOTAL = SUBTOTAL + :subtotal, "
-                                 "TOTAL = TOTAL + :total, DESCUENTO = 0 where CAJA = :caja and CODIDBASICO = :codigo")
-                      .arg(tabla()),
-                  suma);
-    } else {
+    if (linea && e.CantidadActual < 0 && linea->cantidad + e.CantidadActual <= 0)
         m_db.exec(QStringLiteral("delete from %1 where CAJA = :caja and CODIDBASICO = :codigo").arg(tabla()), clave);
-    }
+    else if (sumarALinea(clave) == 0)
+        insertarLinea(clave);
     t.commit();
 
     e.ProductoMostrado = false;
     if (m_numero == 1 && kCodigosEspeciales.contains(e.CodigoActual))
         m_ctx.Till.SonidoEspecial = true;
-    recalcularSumas();
+    e.SubtotalAcumulado += e.SubtotalLinea;
+    e.TotalAcumulado += e.TotalLinea;
     m_cajas.Total = monto(e.TotalAcumulado);
+}
+
+int VentaEnCurso::sumarALinea(QVariantMap clave)
+{
+    const EstadoVenta& e = estado();
+    clave.insert({{QStringLiteral("cantidad"), e.CantidadActual},
+                  {QStringLiteral("subtotal"), e.SubtotalLinea},
+                  {QStringLiteral("total"), e.TotalLinea}});
+    return m_db
+        .exec(QStringLiteral("update %1 set CANTIDAD = CANTIDAD + :cantidad, SUBTOTAL = SUBTOTAL + :subtotal, "
+                             "TOTAL = TOTAL + :total, DESCUENTO = 0 where CAJA = :caja and CODIDBASICO = :codigo")
+                  .arg(tabla()),
+              clave)
+        .numRowsAffected();
+}
+
+void VentaEnCurso::insertarLinea(QVariantMap clave)
+{
+    const EstadoVenta& e = estado();
+    clave.insert({{QStringLiteral("descripcion"), m_cajas.Descripcion},
+                  {QStringLiteral("precio"), aNumero(m_cajas.Precio).value_or(0)},
+                  {QStringLiteral("cantidad"), e.CantidadActual},
+                  {QStringLiteral("subtotal"), e.SubtotalLinea},
+                  {QStringLiteral("total"), e.TotalLinea}});
+    m_db.exec(QStringLiteral("insert into %1 (CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO, "
+                             "TOTAL, CAJA) values (:codigo, :descripcion, :precio, :cantidad, :subtotal, 0, "
+                             ":total, :caja)")
+                  .arg(tabla()),
+              clave);
 }
 
 void VentaEnCurso::recalcularSumas()
 {
-    // The sums are those of the lines stored, so a sale parked before a restart adds up too.
+    // The sums start from the lines stored, so a sale parked before a restart adds up too.
     EstadoVenta& e = estado();
     QSqlQuery q = m_db.exec(
         QStringLiteral("select coalesce(sum(SUBTOTAL), 0), coalesce(sum(TOTAL), 0) from %1 where CAJA = :caja")

@@ -120,7 +120,11 @@ private:
     void descartar();
     void noEncontrado(const QString& texto);
     void registrarProductos();
-    bool validaCantidad(bool modoUnidad);
+    // Adds the shown line to the product's line; the number of lines changed (0 or 1).
+    int sumarALinea(QVariantMap clave);
+    void insertarLinea(QVariantMap clave);
+    // `stockLeido`: the product's stock row was just read, it need not be sought again.
+    bool validaCantidad(bool modoUnidad, bool stockLeido = false);
     void calculaAfectoExento();
     void limpiarBoxs();
     bool signoValido(const QString& texto);
