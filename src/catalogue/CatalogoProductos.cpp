@@ -159,8 +159,14 @@ LimitesStock CatalogoProductos::limitesStock(const QString& codigoBasico)
 
 void CatalogoProductos::grabar(const Producto& producto, bool nuevo, const std::optional<LimitesStock>& limites)
 {
-    const QString& codigo = producto.codIdBasico;
     Transaction work(m_db);
+    escribir(producto, nuevo, limites);
+    work.commit();
+}
+
+void CatalogoProductos::escribir(const Producto& producto, bool nuevo, const std::optional<LimitesStock>& limites)
+{
+    const QString& codigo = producto.codIdBasico;
     if (nuevo) {
         m_db.exec(QStringLiteral("insert into MAESPRDT (%1) values (:CODIDBASICO, :CODBARRA, :CODIDAMPLIADO, "
                                  ":DESCRIPCION, :MEDIDA, :FAMILIA, :IMPUESTO, :COSTO, :COSTONETO, :MARGEN, "
@@ -203,7 +209,6 @@ void CatalogoProductos::grabar(const Producto& producto, bool nuevo, const std::
                    {"maxSala", valorOpcional(l.maxSala)}});
     }
     m_db.exec(QStringLiteral("update NUEVOPRD set DESCRIPCION = :d where CODIDBASICO = :c"), stock);
-    work.commit();
 }
 
 CatalogoProductos::Eliminacion CatalogoProductos::eliminar(const QString& codigoBasico)

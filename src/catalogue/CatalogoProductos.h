@@ -34,6 +34,8 @@ public:
     // work. `limites` replaces the stock limits when given; a new stock row starts with no
     // units. A missing stock row is created.
     void grabar(const Producto& producto, bool nuevo, const std::optional<LimitesStock>& limites);
+    // The same writes within the caller's transaction.
+    void escribir(const Producto& producto, bool nuevo, const std::optional<LimitesStock>& limites);
 
     struct Eliminacion {
         bool eliminado = false;

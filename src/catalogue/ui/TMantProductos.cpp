@@ -4,6 +4,7 @@
 #include "catalogue/ui/TIngresoStock.h"
 #include "foundation/AppContext.h"
 #include "foundation/ui/Keyboard.h"
+#include "foundation/ui/TAyuda.h"
 #include "sales/ui/TBusquedaGral.h"
 
 #include <QKeyEvent>
@@ -33,9 +34,12 @@ void setCombo(QComboBox* combo, const QString& text)
 }  // namespace
 
 TMantProductos::TMantProductos(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TMantProductos>()), m_ctx(ctx), m_mant(ctx)
+    : Pantalla(parent), ui(std::make_unique<Ui::TMantProductos>()), m_ctx(ctx), m_mant(ctx)
 {
     ui->setupUi(this);
+    PantallaCompleta(this);
+    PrepararPantalla(this, ctx);
+    setWindowTitle(QStringLiteral("Mantención Productos"));
     m_buscador = [this](MantProductos::Busqueda b) { return buscarConFormulario(b); };
     m_mant.setAlMostrar([this] { mostrarFicha(); });
     conectar();
@@ -55,7 +59,7 @@ void TMantProductos::conectar()
     connect(ui->IngreStock, &QPushButton::clicked, this, &TMantProductos::ingresarStock);
     connect(ui->BtnReceta, &QPushButton::clicked, this, &TMantProductos::receta);
     connect(ui->Buscar, &QPushButton::clicked, this, &TMantProductos::buscar);
-    connect(ui->Ayuda, &QPushButton::clicked, this, &TMantProductos::ayuda);
+    connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 41); });
     connect(ui->Salir, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -104,7 +108,7 @@ void TMantProductos::preparar(MantProductos::Apertura apertura, const QString& c
 
 void TMantProductos::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    Pantalla::showEvent(event);
     QTimer::singleShot(0, this, [this] { aplicar(m_focoInicial); });
 }
 
@@ -262,15 +266,6 @@ void TMantProductos::receta()
         paso([this, costo] { return m_mant.recetaCalculada(*costo); });
 }
 
-void TMantProductos::ayuda()
-{
-    if (!m_ayuda)
-        return;
-    hide();
-    m_ayuda(41);
-    show();
-}
-
 void TMantProductos::cancelar()
 {
     leerFicha();
@@ -284,7 +279,7 @@ void TMantProductos::done(int result)
     if (!m_mant.puedeCerrar())
         return;
     mostrarFicha();
-    QDialog::done(result);
+    Pantalla::done(result);
 }
 
 bool TMantProductos::eventFilter(QObject* watched, QEvent* event)
@@ -313,7 +308,7 @@ bool TMantProductos::eventFilter(QObject* watched, QEvent* event)
                 });
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return Pantalla::eventFilter(watched, event);
 }
 
 }  // namespace abarrix
