@@ -233,6 +233,34 @@ CatalogoProductos::Eliminacion CatalogoProductos::eliminar(const QString& codigo
     return result;
 }
 
+std::optional<QString> CatalogoProductos::importar(const ProductoLegado& legado)
+{
+    Transaction work(m_db);
+    const std::optional<QString> codigo = menorCodigoDisponible();
+    if (!codigo)
+        return std::nullopt;
+    Producto p;
+    p.codIdBasico = p.codIdAmpliado = *codigo;
+    p.codBarra = legado.codBarra;
+    p.descripcion = legado.descripcion;
+    p.medida = legado.medida;
+    p.impuesto = legado.impuesto;
+    p.tipoActivo = legado.tipoActivo;
+    p.estado = legado.estado;
+    p.familia = legado.familia;
+    p.costo = money::round(legado.costo);
+    p.margen = money::round(legado.margen);
+    p.precioVenta = money::round(legado.precioVenta);
+    p.costoNeto = money::round(legado.costoNeto);
+    p.precioNeto = money::round(legado.precioNeto);
+    const QVariantMap code{{"c", *codigo}};
+    m_db.exec(QStringLiteral("delete from MAESPRDT where CODIDBASICO = :c"), code);
+    m_db.exec(QStringLiteral("delete from MAESTOCK where CODIDBASICO = :c"), code);
+    escribir(p, true, LimitesStock{6, 12, 6, 12});
+    work.commit();
+    return codigo;
+}
+
 void CatalogoProductos::dejarDisponible(const QString& codigoBasico)
 {
     Transaction work(m_db);
