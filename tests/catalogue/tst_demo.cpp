@@ -45,7 +45,10 @@ private slots:
         QVERIFY(demo::llenarTienda(db, hash));
 
         const int products = db.scalar(QStringLiteral("select count(*) from MAESPRDT")).toInt();
-        QVERIFY2(products >= 200, qPrintable(QString::number(products)));
+        QCOMPARE(products, 225);  // as the README tells
+        QCOMPARE(db.scalar(QStringLiteral("select DESCRIPCION || '/' || MEDIDA from MAESPRDT where CODIDBASICO = '0205'"))
+                     .toString(),
+                 QStringLiteral("TOMATE GRANEL/Kilo"));
         QCOMPARE(db.scalar(QStringLiteral("select count(distinct IMPUESTO) from MAESPRDT")).toInt(), 9);
         QCOMPARE(db.scalar(QStringLiteral("select min(IMPUESTO) from MAESPRDT")).toInt(), 0);
         for (const char* medida : {"Kilo", "Litro", "Unidad"})
