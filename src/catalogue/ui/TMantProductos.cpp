@@ -69,14 +69,8 @@ void TMantProductos::teclado()
     auto* keys = new EnterNavigator(this);
     keys->add(ui->IngCodBox, [this] { return confirmar([this] { return m_mant.codigoIngresado(); }); })
         .add(ui->CodIDBasico)
-        .add(ui->CodBarra, [this] {
-            leerFicha();
-            return m_mant.codBarraConfirmado() || (ui->CodBarra->selectAll(), false);
-        })
-        .add(ui->CodIDAmpliado, [this] {
-            leerFicha();
-            return m_mant.codAmpliadoConfirmado() || (ui->CodIDAmpliado->selectAll(), false);
-        })
+        .add(ui->CodBarra, [this] { return codigoPropio(ui->CodBarra); })
+        .add(ui->CodIDAmpliado, [this] { return codigoPropio(ui->CodIDAmpliado); })
         .add(ui->ComboEstado)
         .add(ui->Familia)
         .add(ui->Impuesto)
@@ -98,6 +92,15 @@ void TMantProductos::teclado()
     ui->IngCodBox->installEventFilter(this);
     for (QLineEdit* code : {ui->CodBarra, ui->CodIDAmpliado})
         code->installEventFilter(this);
+}
+
+bool TMantProductos::codigoPropio(QLineEdit* field)
+{
+    leerFicha();
+    const bool propio = field == ui->CodBarra ? m_mant.codBarraConfirmado() : m_mant.codAmpliadoConfirmado();
+    if (!propio)
+        field->selectAll();
+    return propio;
 }
 
 void TMantProductos::preparar(MantProductos::Apertura apertura, const QString& codigoAImportar)
@@ -297,16 +300,13 @@ bool TMantProductos::eventFilter(QObject* watched, QEvent* event)
         && isVisible() && m_mant.camposVisibles()) {
         // Leaving a code field checks it again, as Enter does.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) {
-            auto* field = static_cast<QLineEdit*>(watched);
-            leerFicha();
-            const bool ok = field == ui->CodBarra ? m_mant.codBarraConfirmado() : m_mant.codAmpliadoConfirmado();
-            if (!ok)
-                QTimer::singleShot(0, field, [field] {
-                    field->setFocus();
-                    field->selectAll();
-                });
-        }
+        auto* field = static_cast<QLineEdit*>(watched);
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+            && !codigoPropio(field))
+            QTimer::singleShot(0, field, [field] {
+                field->setFocus();
+                field->selectAll();
+            });
     }
     return Pantalla::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace Ui {
@@ -62,6 +63,8 @@ private:
     // Shows the outcome of a step: the texts, the focus, and the closing it may ask for.
     void mostrar(MantProductos::Foco foco);
     bool confirmar(const std::function<MantProductos::Foco()>& accion);
+    // The bar or extended code in `field` belongs to no other product; else it is told and selected.
+    bool codigoPropio(QLineEdit* field);
     void buscar();
     void ingresarStock();
     void receta();
