@@ -47,6 +47,15 @@ QString noEsNumero(const QString& texto)
     return QStringLiteral("'%1' no es un número válido.").arg(texto);
 }
 
+// The columns of a line, in the order leerLinea reads them.
+const QString kColumnasLinea = QStringLiteral("CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO, TOTAL");
+
+LineaVenta leerLinea(const QSqlQuery& q)
+{
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
+            q.value(4).toDouble(),  q.value(5).toDouble(), q.value(6).toDouble()};
+}
+
 bool esPesable(const QString& medida)
 {
     return medida == kKilo || medida == kLitro;
@@ -401,7 +410,7 @@ void VentaEnCurso::importarLegado(const QString& texto)
 {
     CatalogoProductos catalogo(m_db);
     const std::optional<QString> libre = catalogo.menorCodigoDisponible();
-    const std::optional<ProductoLegado> legado = CatalogoLegado::buscar(m_ctx.CarpetaValProd, texto);
+    const std::optional<ProductoLegado> legado = m_servicios.productoLegado(m_ctx.CarpetaValProd, texto);
     if (!libre || !legado)
         return crearProducto(texto);
     if (!m_ctx.prompter.warningQuestion(QStringLiteral(
@@ -455,14 +464,11 @@ void VentaEnCurso::trasMantenimiento(const QString& texto, bool grabado)
 std::optional<LineaVenta> VentaEnCurso::lineaDe(const QString& codigo) const
 {
     QSqlQuery q = m_db.exec(
-        QStringLiteral("select CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO, TOTAL from %1 "
-                       "where CAJA = :caja and CODIDBASICO = :codigo")
-            .arg(tabla()),
+        QStringLiteral("select %1 from %2 where CAJA = :caja and CODIDBASICO = :codigo").arg(kColumnasLinea, tabla()),
         {{QStringLiteral("caja"), m_ctx.CajaActual}, {QStringLiteral("codigo"), codigo}});
     if (!q.next())
         return std::nullopt;
-    return LineaVenta{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
-                      q.value(4).toDouble(),  q.value(5).toDouble(), q.value(6).toDouble()};
+    return leerLinea(q);
 }
 
 void VentaEnCurso::registrarProductos()
@@ -623,15 +629,11 @@ bool VentaEnCurso::confirmarCierre()
 
 QList<LineaVenta> VentaEnCurso::lineas() const
 {
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("select CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO, TOTAL from %1 "
-                       "where CAJA = :caja")
-            .arg(tabla()),
-        {{QStringLiteral("caja"), m_ctx.CajaActual}});
+    QSqlQuery q = m_db.exec(QStringLiteral("select %1 from %2 where CAJA = :caja").arg(kColumnasLinea, tabla()),
+                            {{QStringLiteral("caja"), m_ctx.CajaActual}});
     QList<LineaVenta> filas;
     while (q.next())
-        filas.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
-                      q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble()});
+        filas.append(leerLinea(q));
     return filas;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogoLegado.h"
 #include "sales/EstadoTill.h"
 
 #include <QList>
@@ -61,6 +62,11 @@ public:
     virtual bool mantenerProducto(const QString& codigoAImportar) = 0;
     // Plays a sound file of the data root's sounds folder; failures are ignored.
     virtual void sonido(const QString& archivo) = 0;
+    // The product of the legacy catalogue in `carpeta` whose key is `codigo`.
+    virtual std::optional<ProductoLegado> productoLegado(const QString& carpeta, const QString& codigo)
+    {
+        return CatalogoLegado::buscar(carpeta, codigo);
+    }
 };
 
 // The names of a sale's lines table: TMPVENTA, TMPVENT2, TMPVENT3.
