@@ -1,10 +1,103 @@
+#include "data/ConexionBD.h"
+#include "data/Database.h"
+#include "foundation/APICaja.h"
+#include "foundation/AppContext.h"
+#include "foundation/Settings.h"
+#include "foundation/Shutdown.h"
+#include "platform/Host.h"
+#include "foundation/Startup.h"
+#include "foundation/ui/QtApplicationFonts.h"
+#include "foundation/ui/QtPrompter.h"
+#include "foundation/ui/TInicio.h"
+#include "foundation/ui/TfrmConexionBD.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+using namespace abarrix;
+
+namespace {
+
+// Start-up's view of the connection configuration and the register identity.
+class ProgramServices : public StartupServices {
+public:
+    explicit ProgramServices(AppContext& ctx) : m_ctx(ctx), m_conexion(ctx.root.configIni(), ctx.prompter) {}
+
+    ConnectionParams builtInParams() override { return abarrix::builtInParams(m_ctx.root); }
+    bool testStoredConnection(Database& db) override { return m_conexion.testStoredConnection(db); }
+    bool writeParams(const ConnectionParams& params) override { return m_conexion.writeParams(params); }
+
+    void showConnectionScreen() override
+    {
+        TfrmConexionBD screen(m_ctx.root.configIni(), m_ctx.db, m_ctx.prompter);
+        screen.prefillForStartUp(platform::computerName(), abarrix::builtInParams(m_ctx.root).clave);
+        screen.exec();
+    }
+
+    std::optional<Caja> cajaPorEquipo(Database& db, const QString& nombrePC) override
+    {
+        const std::optional<TEntidadCaja> caja = CajaPorEquipo(db, nombrePC);
+        if (!caja)
+            return std::nullopt;
+        return Caja{caja->numero, caja->nombre};
+    }
+
+    QString registrarCaja(Database& db, const QString& nombrePC) override { return RegistrarCaja(db, nombrePC); }
+
+private:
+    AppContext& m_ctx;
+    ConexionBD m_conexion;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("El Abarrix"));
-    label.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("El Abarrix"));
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Chile));
+    // Qt's own dialogs (files, printing) in Spanish too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    Database db;
+    QtPrompter prompter;
+    AppContext ctx(platform::DataRoot::fromEnvironment(), db, prompter);
+    ProgramServices services(ctx);
+    Startup startup(ctx, services);
+    const Startup::Result started = startup.run();
+    if (started != Startup::Result::Ready)
+        return Startup::exitCode(started);
+
+    QtApplicationFonts fonts;
+    try {
+        ActualizaVarios(ctx);
+    } catch (const DbError& e) {
+        prompter.error(e.message());
+        return 1;
+    }
+    for (const QString& file : ArchivosFuentes(ctx))
+        fonts.add(file);
+
+    TInicio inicio(ctx.root);
+    startup.startScreenCreated();
+    // The other screens are created the first time they are shown and then kept. Where one
+    // refers to another, the order is this: TPrincipal (its button glyphs from ico1..ico4),
+    // TSalaVenta, TIngresoClave, TAjusteCaja, TIngresoProductosCompra, TMenuMantencion,
+    // TMantProveedores, TFrm_Super, TSalidaBodega, TMantOperadores, TBusquedaGral, TIngresoStock,
+    // TEntregaVuelto, TVentaCredito, TMantImpuestos, TMerma, TMenuInformes, TDatosInforme,
+    // TModPrecio, TAyuda, TAjusteStock, TIngresoAjuStock, TEstMargen, TFrm_Acerca, TFormCorre,
+    // TFormMenuBoletas, TForm_MasInf, TMenuBodega, TMantProductos, TOperacionCompra,
+    // TCancelaCredCli, TForm_IrConsola, TIngresoProductoVenta, TOprVenta (after the sale entry
+    // screen, which refers to it), TFormPar, TMantClientes, TForm_Puntaje,
+    // TIngresoProductosCompraRapida, TMantPromocion.
+    inicio.show();
+    const int code = app.exec();
+
+    Shutdown(ctx, fonts).run(ShutdownSettings{ctx.ControlStockCritico, ctx.CarpetaDropBox}, startup.updater());
+    return code;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace abarrix {
 
@@ -22,6 +23,9 @@ bool askYesNo(QWidget* parent, QMessageBox::Icon icon, const QString& caption, c
               QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    // The shop's texts are Spanish whatever language the desktop speaks.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -47,6 +51,7 @@ QString QtPrompter::captionOr(const QString& caption) const
 void QtPrompter::message(Icon icon, const QString& text, const QString& caption)
 {
     QMessageBox box(toQt(icon), captionOr(caption), text, QMessageBox::Ok, parentWidget());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
     box.exec();
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/DataRoot.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace abarrix {
+
+class Database;
+
+// The backup of the database folder: three rotating copies under utilitarios/respaldos, the
+// newest in database_vigente, then database_ultima and database_penultima. A new copy is made
+// and checked first and only then rotated in by renames, so a failure anywhere leaves the
+// existing copies as they were and there are never fewer good copies than before.
+class Backup {
+public:
+    // Where the new copy is made and checked before it becomes database_vigente.
+    static inline const QString kTemporaryFolder = QStringLiteral("database_temporal");
+    // Where the oldest copy waits to go to the trash once the rotation is done.
+    static inline const QString kDiscardedFolder = QStringLiteral("database_descartada");
+    static inline const QString kStampFile = QStringLiteral("FechaDatabase.txt");
+
+    // `db` is the program's connection; when it is attached to the database in the folder, the
+    // database is copied under Firebird's backup lock (others may go on writing meanwhile).
+    Backup(platform::DataRoot root, Database& db);
+
+    // The moment of the backup as the stamp file holds it: "dd/MM/yyyy hh:mm".
+    static QString stamp(const QDateTime& when);
+
+    // Writes the stamp file into the database folder, copies the folder, checks the copy and
+    // rotates it in. On failure returns false with a description in `error`.
+    bool run(const QDateTime& now, QString* error);
+
+private:
+    QString backupFolder(const QString& name) const;
+    bool attachedToLiveDatabase() const;
+    bool writeStamp(const QDateTime& now, QString* error);
+    bool copyLiveFolder(const QString& target, QString* error);
+    bool copyUnderBackupLock(const QString& target, QString* error);
+    bool rotateIn(const QString& copy, QString* error);
+
+    platform::DataRoot m_root;
+    Database& m_db;
+};
+
+}  // namespace abarrix

@@ -1,0 +1,195 @@
+#include "foundation/Startup.h"
+
+#include "data/Schema.h"
+#include "foundation/AppContext.h"
+#include "foundation/PictureFiles.h"
+#include "foundation/Prompter.h"
+#include "foundation/Updater.h"
+#include "platform/Files.h"
+#include "platform/Host.h"
+#include "platform/LaunchedProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace abarrix {
+
+namespace {
+
+const QString kDefaultPrinter = QStringLiteral("IMPRESORA1");
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+// A register name bound as text even when empty: a null QString would be bound as NULL.
+QString asText(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+}  // namespace
+
+Startup::Startup(AppContext& ctx, StartupServices& services) : m_ctx(ctx), m_services(services) {}
+
+Startup::~Startup() = default;
+
+Startup::Result Startup::run()
+{
+    const bool newDataRoot = !m_ctx.root.exists();
+    switch (takeSingleInstance()) {
+    case platform::SingleInstance::Result::Acquired:
+        break;
+    case platform::SingleInstance::Result::HeldElsewhere:
+        return Result::AlreadyRunning;
+    case platform::SingleInstance::Result::Failed:
+        m_ctx.prompter.error(QStringLiteral("No se puede escribir en la carpeta de datos %1.").arg(m_ctx.root.path()));
+        return Result::Failed;
+    }
+    try {
+        removeLegacyControlFile();
+        if (newDataRoot)
+            layOutNewDataRoot();
+        prepareUpdater();
+        copyPictures();
+        assureConnection();
+        m_ctx.EquipoActual = platform::computerName();
+        openDatabase();
+        loadIdentity();
+        seedCounters();
+        bindRegister();
+    } catch (const DbError& e) {
+        m_ctx.prompter.error(e.message());
+        return Result::Failed;
+    } catch (const std::exception& e) {
+        m_ctx.prompter.error(QString::fromStdString(e.what()));
+        return Result::Failed;
+    }
+    return Result::Ready;
+}
+
+platform::SingleInstance::Result Startup::takeSingleInstance()
+{
+    QDir().mkpath(m_ctx.root.path());
+    m_instance = std::make_unique<platform::SingleInstance>(m_ctx.root.file(QStringLiteral("Vendalia.lock")));
+    return m_instance->tryAcquire();
+}
+
+void Startup::removeLegacyControlFile()
+{
+    // The legacy table engine's network control file; it has no use any more.
+    QFile::remove(m_ctx.root.file(QStringLiteral("PDOXUSRS.NET")));
+}
+
+void Startup::layOutNewDataRoot()
+{
+    const platform::DataRoot& root = m_ctx.root;
+    if (!root.createFolders())
+        fail(QStringLiteral("No se pudieron crear las carpetas de %1.").arg(root.path()));
+
+    const ConnectionParams params = m_services.builtInParams();
+    Database::createDatabaseFile(params);
+    {
+        Database fresh(QStringLiteral("abarrix-new-database"));
+        fresh.open(params);
+        Schema::upgrade(fresh);
+    }
+    // The empty database the console installs when the shop starts over.
+    const QString empty = root.emptyDatabaseFolder() + QLatin1Char('/') + QFileInfo(params.camino).fileName();
+    if (!platform::copyFileReplacing(params.camino, empty))
+        fail(QStringLiteral("No se pudo copiar la base de datos nueva a %1.").arg(empty));
+
+    const QString shippedReports = QStringLiteral(":/rpt");
+    QString error;
+    if (QFileInfo(shippedReports).isDir() && !platform::copyFolder(shippedReports, root.reports(), {}, &error))
+        fail(error);
+
+    // Config.Ini names the new database, so the first start needs no question. A file that
+    // cannot be written has been reported; the connection screen then follows.
+    m_services.writeParams(params);
+}
+
+void Startup::prepareUpdater()
+{
+    const QString key = updater::publicKey(m_ctx.root);
+    updater::installDownloaded(m_ctx.root, key);
+    m_updater = updater::start(m_ctx.root, key);
+}
+
+void Startup::copyPictures()
+{
+    pictures::copyToBmp(m_ctx.root, pictures::startupPictures());
+}
+
+void Startup::assureConnection()
+{
+    m_ctx.db.setParams(m_services.builtInParams());
+    if (m_services.testStoredConnection(m_ctx.db))
+        return;
+    m_ctx.prompter.information(kNoConnection);
+    // Whatever happens on the screen, start-up goes on with the parameters the database holds.
+    m_services.showConnectionScreen();
+}
+
+void Startup::openDatabase()
+{
+    m_ctx.db.open();
+    Schema::upgrade(m_ctx.db);
+}
+
+void Startup::loadIdentity()
+{
+    const std::optional<StartupServices::Caja> caja =
+        m_services.cajaPorEquipo(m_ctx.db, m_ctx.EquipoActual.toUpper());
+    m_ctx.CajaActual = caja ? caja->nombre : QString();
+    m_ctx.NumeroCajaActual = caja ? caja->numero : 0;
+}
+
+void Startup::seedCounters()
+{
+    Database& db = m_ctx.db;
+    const QVariantMap printer{{QStringLiteral("impresora"), kDefaultPrinter}};
+    const QVariantMap printerOfRegister{{QStringLiteral("impresora"), kDefaultPrinter},
+                                        {QStringLiteral("caja"), asText(m_ctx.CajaActual)}};
+    const QVariantMap ofRegister{{QStringLiteral("caja"), asText(m_ctx.CajaActual)}};
+    const auto none = [&db](const QString& sql, const QVariantMap& binds) {
+        return db.scalar(sql, binds).toInt() == 0;
+    };
+
+    Transaction t(db);
+    if (none(QStringLiteral("select count(*) from CORRELATIVO where IMPRESORA = :impresora"), printer))
+        db.exec(QStringLiteral("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, :impresora)"), printer);
+    if (none(QStringLiteral("select count(*) from VARIOSCORRE where ITEM = 1 and CAJA = :caja"), ofRegister)) {
+        QVariantMap row = printerOfRegister;
+        row.insert(QStringLiteral("descripcion"), QStringLiteral("Indica la impresora que usara como correlativo"));
+        db.exec(QStringLiteral("insert into VARIOSCORRE (ITEM, VALORTEXTO, CAJA, DESCRIPCION) "
+                               "values (1, :impresora, :caja, :descripcion)"),
+                row);
+    }
+    if (!none(QStringLiteral("select count(*) from VARIOSCORRE where ITEM = 1 and CAJA = :caja "
+                             "and VALORTEXTO is null"),
+              ofRegister))
+        db.exec(QStringLiteral("update VARIOSCORRE set VALORTEXTO = :impresora where ITEM = 1 and CAJA = :caja"),
+                printerOfRegister);
+    t.commit();
+}
+
+void Startup::bindRegister()
+{
+    if (!m_ctx.CajaActual.isEmpty())
+        return;
+    const QString nombre = m_services.registrarCaja(m_ctx.db, m_ctx.EquipoActual.toUpper());
+    m_ctx.prompter.information(kPcBound + nombre);
+    loadIdentity();
+}
+
+void Startup::startScreenCreated()
+{
+    pictures::removeBmp(m_ctx.root, {QStringLiteral("Ini1")});
+}
+
+}  // namespace abarrix
