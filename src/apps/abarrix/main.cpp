@@ -9,6 +9,7 @@
 #include "foundation/ui/QtApplicationFonts.h"
 #include "foundation/ui/QtPrompter.h"
 #include "foundation/ui/TInicio.h"
+#include "foundation/ui/TPrincipal.h"
 #include "foundation/ui/TfrmConexionBD.h"
 
 #include <QApplication>
@@ -97,6 +98,8 @@ int main(int argc, char* argv[])
     // TIngresoProductosCompraRapida, TMantPromocion.
     inicio.show();
     const int code = app.exec();
+    if (code == kSalidaSinCierre)  // handed over to the security console: no shutdown steps
+        return 0;
 
     Shutdown(ctx, fonts).run(ShutdownSettings{ctx.ControlStockCritico, ctx.CarpetaDropBox}, startup.updater());
     return code;

@@ -1,0 +1,64 @@
+#include "foundation/ui/TSalaVenta.h"
+
+#include "foundation/ui/Keyboard.h"
+#include "foundation/ui/TAyuda.h"
+#include "ui_TSalaVenta.h"
+
+namespace abarrix {
+
+TSalaVenta::TSalaVenta(AppContext& ctx, std::function<bool(int)> verificaPrivilegios, QWidget* parent)
+    : Pantalla(parent), ui(std::make_unique<Ui::TSalaVenta>()), m_ctx(ctx),
+      m_verificaPrivilegios(std::move(verificaPrivilegios))
+{
+    ui->setupUi(this);
+    PantallaCompleta(this);
+    PrepararPantalla(this, ctx);
+
+    connect(ui->Ventas, &QPushButton::clicked, this, &TSalaVenta::abrirVentas);
+    connect(ui->ModificaPre, &QPushButton::clicked, this, &TSalaVenta::abrirModificaPrecios);
+    connect(ui->CancelarDeuda, &QPushButton::clicked, this, &TSalaVenta::abrirCancelarDeuda);
+    connect(ui->Ajustes, &QPushButton::clicked, this, &TSalaVenta::abrirAjustes);
+    connect(ui->Correlativo, &QPushButton::clicked, this, &TSalaVenta::abrirCorrelativo);
+    connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 2); });
+    connect(ui->Terminar, &QPushButton::clicked, this, &TSalaVenta::reject);
+    (new EnterNavigator(this))->setCancelButton(ui->Terminar);
+}
+
+TSalaVenta::~TSalaVenta() = default;
+
+void TSalaVenta::done(int resultado)
+{
+    Pantalla::done(resultado);
+    ui->Ventas->setFocus();
+}
+
+void TSalaVenta::abrirVentas()
+{
+    // The till TOprVenta opens here; it hands over to the sale entry screen.
+}
+
+void TSalaVenta::abrirModificaPrecios()
+{
+    if (!m_verificaPrivilegios(1))
+        return;
+    // The price change screen TModPrecio opens here, in its sales-floor mode.
+}
+
+void TSalaVenta::abrirCancelarDeuda()
+{
+    // The debt payment screen TCancelaCredCli opens here.
+}
+
+void TSalaVenta::abrirAjustes()
+{
+    if (!m_verificaPrivilegios(1))
+        return;
+    // The cash adjustment screen TAjusteCaja opens here.
+}
+
+void TSalaVenta::abrirCorrelativo()
+{
+    // The receipts menu TFormMenuBoletas opens here.
+}
+
+}  // namespace abarrix

@@ -1,0 +1,330 @@
+// Several registers attached at once to one database on the Firebird server.
+#include "ServerSupport.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <latch>
+#include <mutex>
+#include <thread>
+
+using namespace abarrix;
+using test::ServerDatabase;
+using test::TestServer;
+
+namespace {
+
+// ---- STAND-IN, delete at merge: minimal CAJAS, REGISTRACAJA, CORRELATIVO, VARIOSCORRE and
+// TMPVENTA until the schema scripts carry them (delete this block and its one call in
+// sharedDatabase()). ----
+void createStandInSchema(Database& db)
+{
+    const QStringList statements = {
+        "create sequence GEN_CAJAS",
+        "create table CAJAS (CAJA_ID integer not null primary key, NOMBRE varchar(20) not null unique,"
+        " NOMBREPC varchar(256))",
+        "create table CORRELATIVO (CORRELATIVO double precision, IMPRESORA varchar(25))",
+        "create table VARIOSCORRE (CAJA varchar(20), ITEM integer, VALORTEXTO varchar(25),"
+        " VALORNUMERICO double precision, DESCRIPCION varchar(100))",
+        "create table TMPVENTA (CAJA varchar(20), CODIDBASICO varchar(4), DESCRIPCION varchar(50),"
+        " PRECIO double precision, CANTIDAD double precision, SUBTOTAL double precision,"
+        " DESCUENTO double precision, TOTAL double precision)",
+        "create procedure REGISTRACAJA (NOMBREPC varchar(256)) returns (NCAJA varchar(20)) as\n"
+        "declare variable ID integer;\n"
+        "begin\n"
+        "  select NOMBRE from CAJAS where NOMBREPC = :NOMBREPC into :NCAJA;\n"
+        "  if (NCAJA is null) then begin\n"
+        "    ID = next value for GEN_CAJAS;\n"
+        "    NCAJA = 'Caja ' || ID;\n"
+        "    insert into CAJAS (CAJA_ID, NOMBRE, NOMBREPC) values (:ID, :NCAJA, :NOMBREPC);\n"
+        "  end\n"
+        "end",
+    };
+    for (const QString& sql : statements) {
+        // Executed unprepared: QtSql would take the procedure's ":NAME" references for
+        // placeholders.
+        QSqlQuery q(db.db());
+        if (!q.exec(sql))
+            throw DbError(q.lastError().text(), sql);
+    }
+}
+// ---- end of stand-in ----
+
+std::unique_ptr<ServerDatabase> sharedDatabase(const TestServer& server)
+{
+    auto shared = std::make_unique<ServerDatabase>(server);
+    createStandInSchema(shared->db());
+    return shared;
+}
+
+using RegisterWork = std::function<void(Database& db, const QString& name)>;
+
+// Runs the work of each named register on its own connection. Together: each register on a
+// thread of its own, all released at the same moment so their statements meet in the database;
+// otherwise one register after the other. Returns the failures, one line per register.
+QStringList runRegisters(const ServerDatabase& shared, const QStringList& names, bool together,
+                         const RegisterWork& work)
+{
+    QStringList failures;
+    std::mutex failuresMutex;
+    std::latch ready(names.size());
+    auto runOne = [&](const QString& name) {
+        std::unique_ptr<Database> db;
+        try {
+            db = shared.connect(name);
+        } catch (const DbError& e) {
+            const std::lock_guard lock(failuresMutex);
+            failures << name + ": " + e.message();
+        }
+        if (together)
+            ready.arrive_and_wait();
+        if (!db)
+            return;
+        try {
+            work(*db, name);
+        } catch (const DbError& e) {
+            const std::lock_guard lock(failuresMutex);
+            failures << name + ": " + e.message();
+        }
+    };
+    if (!together) {
+        for (const QString& name : names)
+            runOne(name);
+        return failures;
+    }
+    std::vector<std::thread> threads;
+    for (const QString& name : names)
+        threads.emplace_back(runOne, name);
+    for (std::thread& t : threads)
+        t.join();
+    return failures;
+}
+
+// Binds a PC to a register as start-up does; returns the register's name.
+QString registerPc(Database& db, const QString& pcName)
+{
+    Transaction tr(db);
+    const QString caja =
+        db.scalar("execute procedure REGISTRACAJA(:p)", {{"p", pcName}}).toString();
+    tr.commit();
+    return caja;
+}
+
+// The start-up's seeding of the receipt counter rows, as each register runs it.
+void seedCounters(Database& db, const QString& caja)
+{
+    Transaction tr(db);
+    if (db.scalar("select count(*) from CORRELATIVO where IMPRESORA = 'IMPRESORA1'").toInt() == 0)
+        db.exec("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'IMPRESORA1')");
+    const QVariantMap binds{{"caja", caja}};
+    if (db.scalar("select count(*) from VARIOSCORRE where ITEM = 1 and CAJA = :caja", binds).toInt() == 0)
+        db.exec("insert into VARIOSCORRE (ITEM, VALORTEXTO, CAJA, DESCRIPCION)"
+                " values (1, 'IMPRESORA1', :caja, 'Indica la impresora que usara como correlativo')",
+                binds);
+    db.exec("update VARIOSCORRE set VALORTEXTO = 'IMPRESORA1'"
+            " where ITEM = 1 and CAJA = :caja and VALORTEXTO is null",
+            binds);
+    tr.commit();
+}
+
+void addSaleLine(Database& db, const QString& caja, const QString& code)
+{
+    db.exec("insert into TMPVENTA (CAJA, CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL,"
+            " DESCUENTO, TOTAL) values (:caja, :code, 'Producto', 990, 1, 990, 0, 990)",
+            {{"caja", caja}, {"code", code}});
+}
+
+QStringList saleCodes(Database& db, const QString& caja)
+{
+    QSqlQuery q = db.exec("select CODIDBASICO from TMPVENTA where CAJA = :caja order by CODIDBASICO",
+                          {{"caja", caja}});
+    QStringList codes;
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes;
+}
+
+int countOf(Database& db, const QString& sql, const QVariantMap& binds = {})
+{
+    return db.scalar(sql, binds).toInt();
+}
+
+}  // namespace
+
+class TestServerRegisters : public QObject {
+    Q_OBJECT
+
+    std::optional<TestServer> m_server;
+
+private slots:
+    void initTestCase()
+    {
+        m_server = TestServer::fromEnvironment();
+        if (!m_server)
+            QSKIP(TestServer::skipReason);
+    }
+
+    void committedWorkIsSeenByTheOtherRegister()
+    {
+        ServerDatabase shared(*m_server);
+        shared.db().exec("create table LINEAS (CAJA varchar(20), N integer)");
+        auto a = shared.connect("caja-a");
+        auto b = shared.connect("caja-b");
+        const QString countLines = "select count(*) from LINEAS";
+
+        Transaction tr(*a);
+        a->exec("insert into LINEAS (CAJA, N) values ('A', 1)");
+        QCOMPARE(countOf(*b, countLines), 0);
+        tr.commit();
+        QCOMPARE(countOf(*b, countLines), 1);
+    }
+
+    void registersInsertAtTheSameMoment()
+    {
+        ServerDatabase shared(*m_server);
+        shared.db().exec("create table LINEAS (CAJA varchar(20), N integer)");
+        const int perRegister = 40;
+        const QStringList failures =
+            runRegisters(shared, {"caja-a", "caja-b"}, true, [](Database& db, const QString& name) {
+                for (int n = 0; n < perRegister; ++n) {
+                    Transaction tr(db);
+                    db.exec("insert into LINEAS (CAJA, N) values (:caja, :n)", {{"caja", name}, {"n", n}});
+                    tr.commit();
+                }
+            });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        for (const QString caja : {"caja-a", "caja-b"})
+            QCOMPARE(countOf(shared.db(), "select count(distinct N) from LINEAS where CAJA = :c", {{"c", caja}}),
+                     perRegister);
+    }
+
+    void eachPcGetsItsOwnRegister_data()
+    {
+        QTest::addColumn<bool>("together");
+        QTest::newRow("one after the other") << false;
+        QTest::newRow("at the same moment") << true;
+    }
+    void eachPcGetsItsOwnRegister()
+    {
+        QFETCH(bool, together);
+        auto shared = sharedDatabase(*m_server);
+        const QStringList pcs{"CAJERO-1", "CAJERO-2", "CAJERO-3"};
+        QMap<QString, QString> bound;  // PC -> register name
+        std::mutex boundMutex;
+        const QStringList failures =
+            runRegisters(*shared, pcs, together, [&](Database& db, const QString& pc) {
+                const QString caja = registerPc(db, pc);
+                const std::lock_guard lock(boundMutex);
+                bound[pc] = caja;
+            });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+
+        Database& db = shared->db();
+        QSet<QString> names;
+        QSet<int> numbers;
+        for (const QString& pc : pcs) {
+            QSqlQuery q = db.exec("select CAJA_ID, NOMBRE from CAJAS where NOMBREPC = :pc", {{"pc", pc}});
+            QVERIFY2(q.next(), qPrintable("no register for " + pc));
+            numbers << q.value(0).toInt();
+            names << q.value(1).toString();
+            QCOMPARE(q.value(1).toString(), bound.value(pc));
+            QVERIFY2(!q.next(), qPrintable("two registers for " + pc));
+        }
+        QCOMPARE(names.size(), pcs.size());
+        QCOMPARE(numbers.size(), pcs.size());
+        QVERIFY(!names.contains(QString()));
+    }
+
+    void bindingAgainGivesTheSameRegister()
+    {
+        auto shared = sharedDatabase(*m_server);
+        auto a = shared->connect("caja-a");
+        auto b = shared->connect("caja-b");
+        const QString first = registerPc(*a, "CAJERO-1");
+        registerPc(*b, "CAJERO-2");
+        const int registers = countOf(*a, "select count(*) from CAJAS");
+
+        QCOMPARE(registerPc(*a, "CAJERO-1"), first);
+        QCOMPARE(registerPc(*b, "CAJERO-1"), first);
+        QCOMPARE(countOf(*a, "select count(*) from CAJAS"), registers);
+    }
+
+    void countersAreSeededOnce()
+    {
+        auto shared = sharedDatabase(*m_server);
+        auto a = shared->connect("caja-a");
+        auto b = shared->connect("caja-b");
+        seedCounters(*a, "Caja 1");
+        // Receipts issued since: a later start of any register keeps the number.
+        a->exec("update CORRELATIVO set CORRELATIVO = 57 where IMPRESORA = 'IMPRESORA1'");
+        seedCounters(*b, "Caja 2");
+        seedCounters(*a, "Caja 1");
+
+        Database& db = shared->db();
+        QCOMPARE(countOf(db, "select count(*) from CORRELATIVO where IMPRESORA = 'IMPRESORA1'"), 1);
+        QCOMPARE(db.scalar("select CORRELATIVO from CORRELATIVO where IMPRESORA = 'IMPRESORA1'").toInt(), 57);
+        for (const QString caja : {"Caja 1", "Caja 2"}) {
+            const QVariantMap binds{{"caja", caja}};
+            QCOMPARE(countOf(db, "select count(*) from VARIOSCORRE where ITEM = 1 and CAJA = :caja", binds), 1);
+            QCOMPARE(db.scalar("select VALORTEXTO from VARIOSCORRE where ITEM = 1 and CAJA = :caja", binds)
+                         .toString(),
+                     QString("IMPRESORA1"));
+        }
+    }
+
+    void saleLinesStayWithTheirRegister()
+    {
+        auto shared = sharedDatabase(*m_server);
+        auto a = shared->connect("caja-a");
+        auto b = shared->connect("caja-b");
+        addSaleLine(*a, "Caja 1", "0001");
+        addSaleLine(*a, "Caja 1", "0002");
+        addSaleLine(*b, "Caja 2", "0003");
+
+        QCOMPARE(saleCodes(*a, "Caja 1"), QStringList({"0001", "0002"}));
+        QCOMPARE(saleCodes(*b, "Caja 2"), QStringList({"0003"}));
+
+        b->exec("delete from TMPVENTA where CAJA = :caja", {{"caja", "Caja 2"}});
+        QCOMPARE(saleCodes(*b, "Caja 2"), QStringList());
+        QCOMPARE(saleCodes(*b, "Caja 1"), QStringList({"0001", "0002"}));
+    }
+
+    void pendingLinesOfOneRegisterDoNotHoldUpTheOther()
+    {
+        auto shared = sharedDatabase(*m_server);
+        auto a = shared->connect("caja-a");
+        addSaleLine(*a, "Caja 1", "0001");
+        addSaleLine(*a, "Caja 2", "0009");
+        auto pending = std::make_unique<Transaction>(*a);
+        a->exec("update TMPVENTA set CANTIDAD = 2 where CAJA = 'Caja 1'");
+        addSaleLine(*a, "Caja 1", "0002");
+
+        // The other register clears its lines on a thread, so a wait on the open work above
+        // shows as a timeout here instead of a hung test.
+        std::atomic<bool> done = false;
+        QStringList failures;
+        std::thread other([&] {
+            failures = runRegisters(*shared, {"caja-b"}, false, [](Database& db, const QString&) {
+                Transaction tr(db);
+                db.exec("delete from TMPVENTA where CAJA = :caja", {{"caja", "Caja 2"}});
+                tr.commit();
+            });
+            done = true;
+        });
+        const bool clearedWithoutWaiting = QTest::qWaitFor([&] { return done.load(); }, 30000);
+        pending->commit();
+        other.join();
+
+        QVERIFY2(clearedWithoutWaiting, "one register waited for the other's open sale");
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(saleCodes(*a, "Caja 2"), QStringList());
+        QCOMPARE(saleCodes(*a, "Caja 1"), QStringList({"0001", "0002"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerRegisters)
+#include "tst_server_registers.moc"
