@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DataRoot.h"
+#include "sales/EstadoTill.h"
 
 #include <QString>
 
@@ -95,6 +96,9 @@ struct AppContext {
     QString TituloVentanas;
     QString CarpetaValProd;
     QString CarpetaDropBox;
+
+    // The till: the three parallel sales and what the sale screens hand each other.
+    EstadoTill Till;
 };
 
 }  // namespace abarrix

@@ -34,6 +34,49 @@ QString asText(const QString& value)
 
 }  // namespace
 
+namespace {
+
+void seedCountersOnce(Database& db, const QString& caja)
+{
+    const QVariantMap printer{{QStringLiteral("impresora"), kDefaultPrinter}};
+    const QVariantMap printerOfRegister{{QStringLiteral("impresora"), kDefaultPrinter},
+                                        {QStringLiteral("caja"), asText(caja)}};
+    const QVariantMap ofRegister{{QStringLiteral("caja"), asText(caja)}};
+    const auto none = [&db](const QString& sql, const QVariantMap& binds) {
+        return db.scalar(sql, binds).toInt() == 0;
+    };
+
+    Transaction t(db);
+    if (none(QStringLiteral("select count(*) from CORRELATIVO where IMPRESORA = :impresora"), printer))
+        db.exec(QStringLiteral("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, :impresora)"), printer);
+    if (none(QStringLiteral("select count(*) from VARIOSCORRE where ITEM = 1 and CAJA = :caja"), ofRegister)) {
+        QVariantMap row = printerOfRegister;
+        row.insert(QStringLiteral("descripcion"), QStringLiteral("Indica la impresora que usara como correlativo"));
+        db.exec(QStringLiteral("insert into VARIOSCORRE (ITEM, VALORTEXTO, CAJA, DESCRIPCION) "
+                               "values (1, :impresora, :caja, :descripcion)"),
+                row);
+    }
+    if (!none(QStringLiteral("select count(*) from VARIOSCORRE where ITEM = 1 and CAJA = :caja "
+                             "and VALORTEXTO is null"),
+              ofRegister))
+        db.exec(QStringLiteral("update VARIOSCORRE set VALORTEXTO = :impresora where ITEM = 1 and CAJA = :caja"),
+                printerOfRegister);
+    t.commit();
+}
+
+}  // namespace
+
+void SembrarCorrelativos(Database& db, const QString& caja)
+{
+    try {
+        seedCountersOnce(db, caja);
+    } catch (const DbError&) {
+        // Two registers starting together may both find no counter row; the one that loses
+        // the race finds it the second time.
+        seedCountersOnce(db, caja);
+    }
+}
+
 Startup::Startup(AppContext& ctx, StartupServices& services) : m_ctx(ctx), m_services(services) {}
 
 Startup::~Startup() = default;
@@ -151,31 +194,7 @@ void Startup::loadIdentity()
 
 void Startup::seedCounters()
 {
-    Database& db = m_ctx.db;
-    const QVariantMap printer{{QStringLiteral("impresora"), kDefaultPrinter}};
-    const QVariantMap printerOfRegister{{QStringLiteral("impresora"), kDefaultPrinter},
-                                        {QStringLiteral("caja"), asText(m_ctx.CajaActual)}};
-    const QVariantMap ofRegister{{QStringLiteral("caja"), asText(m_ctx.CajaActual)}};
-    const auto none = [&db](const QString& sql, const QVariantMap& binds) {
-        return db.scalar(sql, binds).toInt() == 0;
-    };
-
-    Transaction t(db);
-    if (none(QStringLiteral("select count(*) from CORRELATIVO where IMPRESORA = :impresora"), printer))
-        db.exec(QStringLiteral("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, :impresora)"), printer);
-    if (none(QStringLiteral("select count(*) from VARIOSCORRE where ITEM = 1 and CAJA = :caja"), ofRegister)) {
-        QVariantMap row = printerOfRegister;
-        row.insert(QStringLiteral("descripcion"), QStringLiteral("Indica la impresora que usara como correlativo"));
-        db.exec(QStringLiteral("insert into VARIOSCORRE (ITEM, VALORTEXTO, CAJA, DESCRIPCION) "
-                               "values (1, :impresora, :caja, :descripcion)"),
-                row);
-    }
-    if (!none(QStringLiteral("select count(*) from VARIOSCORRE where ITEM = 1 and CAJA = :caja "
-                             "and VALORTEXTO is null"),
-              ofRegister))
-        db.exec(QStringLiteral("update VARIOSCORRE set VALORTEXTO = :impresora where ITEM = 1 and CAJA = :caja"),
-                printerOfRegister);
-    t.commit();
+    SembrarCorrelativos(m_ctx.db, m_ctx.CajaActual);
 }
 
 void Startup::bindRegister()

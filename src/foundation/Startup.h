@@ -19,6 +19,10 @@ class LaunchedProcess;
 // What start-up uses from the rest of the program: the connection configuration kept in
 // Config.Ini with its screen, and the register identity. The program wires the real ones;
 // tests put fakes in their place.
+// Seeds the default receipt counter IMPRESORA1 and this register's printer row (item 1 of
+// VARIOSCORRE); an existing counter value never changes. Throws DbError.
+void SembrarCorrelativos(Database& db, const QString& caja);
+
 class StartupServices {
 public:
     struct Caja {

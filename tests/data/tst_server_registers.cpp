@@ -1,5 +1,7 @@
 // Several registers attached at once to one database on the Firebird server.
 #include "ServerSupport.h"
+#include "foundation/APICaja.h"
+#include "foundation/Startup.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -18,47 +20,10 @@ using test::TestServer;
 
 namespace {
 
-// ---- STAND-IN, delete at merge: minimal CAJAS, REGISTRACAJA, CORRELATIVO, VARIOSCORRE and
-// TMPVENTA until the schema scripts carry them (delete this block and its one call in
-// sharedDatabase()). ----
-void createStandInSchema(Database& db)
-{
-    const QStringList statements = {
-        "create sequence GEN_CAJAS",
-        "create table CAJAS (CAJA_ID integer not null primary key, NOMBRE varchar(20) not null unique,"
-        " NOMBREPC varchar(256))",
-        "create table CORRELATIVO (CORRELATIVO double precision, IMPRESORA varchar(25))",
-        "create table VARIOSCORRE (CAJA varchar(20), ITEM integer, VALORTEXTO varchar(25),"
-        " VALORNUMERICO double precision, DESCRIPCION varchar(100))",
-        "create table TMPVENTA (CAJA varchar(20), CODIDBASICO varchar(4), DESCRIPCION varchar(50),"
-        " PRECIO double precision, CANTIDAD double precision, SUBTOTAL double precision,"
-        " DESCUENTO double precision, TOTAL double precision)",
-        "create procedure REGISTRACAJA (NOMBREPC varchar(256)) returns (NCAJA varchar(20)) as\n"
-        "declare variable ID integer;\n"
-        "begin\n"
-        "  select NOMBRE from CAJAS where NOMBREPC = :NOMBREPC into :NCAJA;\n"
-        "  if (NCAJA is null) then begin\n"
-        "    ID = next value for GEN_CAJAS;\n"
-        "    NCAJA = 'Caja ' || ID;\n"
-        "    insert into CAJAS (CAJA_ID, NOMBRE, NOMBREPC) values (:ID, :NCAJA, :NOMBREPC);\n"
-        "  end\n"
-        "end",
-    };
-    for (const QString& sql : statements) {
-        // Executed unprepared: QtSql would take the procedure's ":NAME" references for
-        // placeholders.
-        QSqlQuery q(db.db());
-        if (!q.exec(sql))
-            throw DbError(q.lastError().text(), sql);
-    }
-}
-// ---- end of stand-in ----
 
 std::unique_ptr<ServerDatabase> sharedDatabase(const TestServer& server)
 {
-    auto shared = std::make_unique<ServerDatabase>(server);
-    createStandInSchema(shared->db());
-    return shared;
+    return std::make_unique<ServerDatabase>(server);
 }
 
 using RegisterWork = std::function<void(Database& db, const QString& name)>;
@@ -107,28 +72,7 @@ QStringList runRegisters(const ServerDatabase& shared, const QStringList& names,
 // Binds a PC to a register as start-up does; returns the register's name.
 QString registerPc(Database& db, const QString& pcName)
 {
-    Transaction tr(db);
-    const QString caja =
-        db.scalar("execute procedure REGISTRACAJA(:p)", {{"p", pcName}}).toString();
-    tr.commit();
-    return caja;
-}
-
-// The start-up's seeding of the receipt counter rows, as each register runs it.
-void seedCounters(Database& db, const QString& caja)
-{
-    Transaction tr(db);
-    if (db.scalar("select count(*) from CORRELATIVO where IMPRESORA = 'IMPRESORA1'").toInt() == 0)
-        db.exec("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'IMPRESORA1')");
-    const QVariantMap binds{{"caja", caja}};
-    if (db.scalar("select count(*) from VARIOSCORRE where ITEM = 1 and CAJA = :caja", binds).toInt() == 0)
-        db.exec("insert into VARIOSCORRE (ITEM, VALORTEXTO, CAJA, DESCRIPCION)"
-                " values (1, 'IMPRESORA1', :caja, 'Indica la impresora que usara como correlativo')",
-                binds);
-    db.exec("update VARIOSCORRE set VALORTEXTO = 'IMPRESORA1'"
-            " where ITEM = 1 and CAJA = :caja and VALORTEXTO is null",
-            binds);
-    tr.commit();
+    return RegistrarCaja(db, pcName);
 }
 
 void addSaleLine(Database& db, const QString& caja, const QString& code)
@@ -253,16 +197,28 @@ private slots:
         QCOMPARE(countOf(*a, "select count(*) from CAJAS"), registers);
     }
 
+    void registersStartingTogetherSeedOneCounter()
+    {
+        auto shared = sharedDatabase(*m_server);
+        const QStringList failures = runRegisters(*shared, {"Caja 1", "Caja 2", "Caja 3"}, true,
+                                                  [](Database& db, const QString& caja) {
+                                                      SembrarCorrelativos(db, caja);
+                                                  });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(countOf(shared->db(), "select count(*) from CORRELATIVO"), 1);
+        QCOMPARE(countOf(shared->db(), "select count(*) from VARIOSCORRE where ITEM = 1"), 3);
+    }
+
     void countersAreSeededOnce()
     {
         auto shared = sharedDatabase(*m_server);
         auto a = shared->connect("caja-a");
         auto b = shared->connect("caja-b");
-        seedCounters(*a, "Caja 1");
+        SembrarCorrelativos(*a, "Caja 1");
         // Receipts issued since: a later start of any register keeps the number.
         a->exec("update CORRELATIVO set CORRELATIVO = 57 where IMPRESORA = 'IMPRESORA1'");
-        seedCounters(*b, "Caja 2");
-        seedCounters(*a, "Caja 1");
+        SembrarCorrelativos(*b, "Caja 2");
+        SembrarCorrelativos(*a, "Caja 1");
 
         Database& db = shared->db();
         QCOMPARE(countOf(db, "select count(*) from CORRELATIVO where IMPRESORA = 'IMPRESORA1'"), 1);

@@ -1,0 +1,165 @@
+// The general search over a catalogue of 50,000 products on the embedded engine: the word search
+// and the first page of the whole list, each next to a plain query doing the least the same screen
+// needs, and each with its ratio to the shared insert + commit baseline.
+#include "Baseline.h"
+#include "TestSupport.h"
+#include "data/Database.h"
+#include "sales/BusquedaGral.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace abarrix;
+
+namespace {
+
+constexpr int kProductos = 50'000;
+
+// Descriptions in the mixed spellings of a real catalogue.
+QString descripcion(int i)
+{
+    static const QStringList palabras = {
+        QStringLiteral("ARROZ"), QStringLiteral("Aceite"), QStringLiteral("azucar"), QStringLiteral("FIDEOS"),
+        QStringLiteral("Galletas"), QStringLiteral("harina"), QStringLiteral("TE"), QStringLiteral("Cafe"),
+        QStringLiteral("JUGO"), QStringLiteral("bebida"), QStringLiteral("Yogur"), QStringLiteral("QUESO"),
+        QStringLiteral("Pan"), QStringLiteral("mantequilla"), QStringLiteral("SAL"), QStringLiteral("Detergente"),
+    };
+    static const QStringList marcas = {QStringLiteral("DONA"), QStringLiteral("Soprole"), QStringLiteral("colun"),
+                                       QStringLiteral("CAROZZI"), QStringLiteral("Lucchetti")};
+    QString texto = palabras[i % palabras.size()] + QLatin1Char(' ') + marcas[(i / 16) % marcas.size()]
+        + QStringLiteral(" %1 GR").arg(i);
+    // One product in 500 holds the word looked for, in one of its three spellings.
+    if (i % 500 == 0)
+        texto += QLatin1Char(' ') + QStringList{"leche", "Leche", "LECHE"}[(i / 500) % 3];
+    return texto;
+}
+
+QString codigo(int i)
+{
+    // Base-36 codes of four characters: 50,000 distinct keys in the column's width.
+    return QString::number(i, 36).rightJustified(4, QLatin1Char('0')).toUpper();
+}
+
+struct Catalogo {
+    QTemporaryDir dir;
+    test::TestDatabase base{dir.path() + QStringLiteral("/bench.fdb"), QStringLiteral("bench")};
+
+    Catalogo()
+    {
+        Database& db = base.db();
+        Transaction t(db);
+        QSqlQuery q(db.db());
+        q.prepare(QStringLiteral(
+            "INSERT INTO MAESPRDT (CODIDBASICO, DESCRIPCION, PRECIOVENTA) VALUES (:c, :d, :p)"));
+        for (int i = 0; i < kProductos; ++i) {
+            q.bindValue(QStringLiteral(":c"), codigo(i));
+            q.bindValue(QStringLiteral(":d"), descripcion(i));
+            q.bindValue(QStringLiteral(":p"), double(100 + i % 5000));
+            if (!q.exec())
+                throw DbError(QStringLiteral("bench insert"), q.lastQuery());
+        }
+        t.commit();
+    }
+};
+
+Database& catalogo()
+{
+    static Catalogo c;
+    return c.base.db();
+}
+
+// Reads the first screenful the grid would paint.
+void leerPantalla(const ModeloBusqueda& lista, benchmark::State& state)
+{
+    for (int fila = 0; fila < 20 && fila < lista.rowCount(); ++fila)
+        benchmark::DoNotOptimize(lista.data(lista.index(fila, 0)));
+    state.counters["filas"] = lista.rowCount();
+}
+
+void BM_Busqueda_Palabra(benchmark::State& state)
+{
+    Database& db = catalogo();
+    bench::RatioToBaseline ratio(state);
+    for (auto _ : state) {
+        BusquedaGral busqueda(db, LlamadorBusqueda::IngresoProductoVenta);
+        if (busqueda.buscarPalabra(QStringLiteral("leche")))
+            state.SkipWithError("no rows");
+        leerPantalla(*busqueda.modelo(), state);
+    }
+}
+
+// The least a word search can do: one pass with the three patterns, reading the rows found.
+void BM_Base_Palabra(benchmark::State& state)
+{
+    Database& db = catalogo();
+    const QStringList patrones = patronesPalabra(QStringLiteral("leche"));
+    bench::RatioToBaseline ratio(state);
+    for (auto _ : state) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT CODIDBASICO, DESCRIPCION, PRECIOVENTA FROM MAESPRDT "
+                                             "WHERE DESCRIPCION LIKE :a OR DESCRIPCION LIKE :b OR "
+                                             "DESCRIPCION LIKE :c ORDER BY DESCRIPCION, CODIDBASICO"),
+                              {{"a", "%" + patrones[0] + "%"}, {"b", "%" + patrones[1] + "%"},
+                               {"c", "%" + patrones[2] + "%"}});
+        int filas = 0;
+        while (q.next())
+            ++filas;
+        state.counters["filas"] = filas;
+    }
+}
+
+void BM_Busqueda_PrimeraPagina(benchmark::State& state)
+{
+    Database& db = catalogo();
+    bench::RatioToBaseline ratio(state);
+    for (auto _ : state) {
+        BusquedaGral busqueda(db, LlamadorBusqueda::IngresoProductoVenta);
+        busqueda.abrir();
+        leerPantalla(*busqueda.modelo(), state);
+    }
+}
+
+// The least the whole list can do: the first page in description order.
+void BM_Base_PrimeraPagina(benchmark::State& state)
+{
+    Database& db = catalogo();
+    bench::RatioToBaseline ratio(state);
+    for (auto _ : state) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT FIRST 128 CODIDBASICO, DESCRIPCION, PRECIOVENTA "
+                                             "FROM MAESPRDT ORDER BY DESCRIPCION"));
+        int filas = 0;
+        while (q.next())
+            ++filas;
+        benchmark::DoNotOptimize(filas);
+    }
+}
+
+// Opening the list and reading its last row, as when the scroll bar is dragged to the end.
+void BM_Busqueda_PaginaFinal(benchmark::State& state)
+{
+    Database& db = catalogo();
+    bench::RatioToBaseline ratio(state);
+    for (auto _ : state) {
+        BusquedaGral busqueda(db, LlamadorBusqueda::IngresoProductoVenta);
+        busqueda.abrir();
+        benchmark::DoNotOptimize(busqueda.modelo()->fila(kProductos - 1));
+    }
+}
+
+void BM_Busqueda_SaltoLetra(benchmark::State& state)
+{
+    Database& db = catalogo();
+    BusquedaGral busqueda(db, LlamadorBusqueda::IngresoProductoVenta);
+    busqueda.abrir();
+    bench::RatioToBaseline ratio(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(busqueda.filaDeLetra(QLatin1Char('S')));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Base_Palabra)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Busqueda_Palabra)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Base_PrimeraPagina)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Busqueda_PrimeraPagina)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Busqueda_PaginaFinal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Busqueda_SaltoLetra)->Unit(benchmark::kMillisecond)->UseRealTime();
