@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
     inicio.setMenuPrincipal([&principal] { principal.exec(); });
     // The other screens are created the first time they are shown and then kept. Where one
     // refers to another, the order is this: TPrincipal (its button glyphs from ico1..ico4),
-    // TSalaVenta, TIngresoClave (made by the start screen), TAjusteCaja, TIngresoProductosCompra, TMenuMantencion,
+    // TSalaVenta, TIngresoClave, TAjusteCaja, TIngresoProductosCompra, TMenuMantencion,
     // TMantProveedores, TFrm_Super, TSalidaBodega, TMantOperadores, TBusquedaGral, TIngresoStock,
     // TEntregaVuelto, TVentaCredito, TMantImpuestos, TMerma, TMenuInformes, TDatosInforme,
     // TModPrecio, TAyuda, TAjusteStock, TIngresoAjuStock, TEstMargen, TFrm_Acerca, TFormCorre,
