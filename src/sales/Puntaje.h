@@ -34,8 +34,9 @@ public:
     Paso buscarRut(const QString& texto);
     // The customer chosen in the search (its RUT), or none.
     Paso elegirCliente(const QString& rut, bool elegido);
-    // Leaving a non-empty Descuento needs a supervisor (level 1).
-    Paso confirmarDescuento(const QString& descuento);
+    // Leaving a non-empty Descuento needs a supervisor (level 1); asked once per amount. False
+    // (told) when refused.
+    bool confirmarDescuento(const QString& descuento);
     // OK: writes the new balance (and a new customer's rows) in one transaction.
     Paso aceptar(const QString& nombre, const QString& descuento);
 
@@ -49,6 +50,7 @@ public:
 
 private:
     bool cargar(const QString& rut);
+    bool cargarRut(const QString& numero, const QString& verificador);
     void grabar(const QString& nombre, int saldo);
 
     AppContext& m_ctx;
