@@ -10,7 +10,8 @@ namespace abarrix {
 namespace {
 
 // Customers created here carry these until customer maintenance completes them.
-const QString FonoPorCompletar = QStringLiteral("Completar telefono");
+// FONO is 15 characters wide: the reminder is kept as far as it fits ("Completar telef").
+const QString FonoPorCompletar = QStringLiteral("Completar telefono").left(15);
 const QString DireccionPorCompletar = QStringLiteral("Completar direccion");
 constexpr int CreditoNinguno = 3;
 constexpr int CreditoCerrado = 3;
