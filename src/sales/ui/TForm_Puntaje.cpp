@@ -86,8 +86,9 @@ void TForm_Puntaje::buscarCliente()
     m_busqueda->buscar(LlamadorBusqueda::Puntaje, cancelada, rut,
                        QStringLiteral("Puntaje - Búsqueda Cliente"));
     const Puntaje::Paso paso = m_puntaje->elegirCliente(rut, !cancelada);
+    // A RUT kept without its leading zero still fills the box from the left.
     if (paso == Puntaje::Paso::IrANombre)
-        ui->IngRutBox->setText(m_puntaje->rut());
+        ui->IngRutBox->setText(m_puntaje->rut().rightJustified(9, u'0'));
     seguir(paso);
 }
 
