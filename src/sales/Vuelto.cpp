@@ -110,7 +110,7 @@ PasoVuelto Vuelto::enterDinero(const QString& texto)
     if (*dinero == 0) {
         // The exact amount was paid, or the cashier skips the change.
         m_ctx.Till.MedioDePago = textoMedio();
-        abrirGaveta();
+        m_gaveta.abrir();
         return PasoVuelto::Cerrar;
     }
     m_ctx.Till.VueltoEntregado = *dinero - m_vista.total;
@@ -119,7 +119,7 @@ PasoVuelto Vuelto::enterDinero(const QString& texto)
         return PasoVuelto::SeleccionarDinero;
     }
     m_vista.vuelto = textoPlano(m_ctx.Till.VueltoEntregado);
-    abrirGaveta();
+    m_gaveta.abrir();
     return PasoVuelto::IrAOk;
 }
 
@@ -188,11 +188,6 @@ void Vuelto::limpiar()
     m_vista.total = 0;
     m_vista.dinero.clear();
     m_vista.vuelto.clear();
-}
-
-void Vuelto::abrirGaveta()
-{
-    m_gaveta.abrir();
 }
 
 QString Vuelto::textoMedio() const

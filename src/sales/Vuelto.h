@@ -74,7 +74,6 @@ public:
     bool esEfectivo() const { return m_vista.medio == 0; }
 
 private:
-    void abrirGaveta();
     QString textoMedio() const;
 
     AppContext& m_ctx;

@@ -20,8 +20,8 @@ TForm_Puntaje::TForm_Puntaje(AppContext& ctx, std::function<bool(int)> verificaP
     ui->Descuento->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
 
-    m_teclado = new EnterNavigator(this);
-    m_teclado->add(ui->IngRutBox, [this] { return enterRut(); })
+    auto* teclado = new EnterNavigator(this);
+    teclado->add(ui->IngRutBox, [this] { return enterRut(); })
         .add(ui->Nombre)
         .add(ui->Venta)
         .add(ui->Acumulado)
