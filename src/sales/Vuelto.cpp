@@ -59,7 +59,12 @@ void Vuelto::preparar(double afecto, double exento, double total)
     m_vista.afecto = afecto;
     m_vista.exento = exento;
     m_vista.total = total;
-    m_ctx.Till.VentaNoGrabada = false;
+    // Nothing of the previous sale's money is handed back with this one.
+    EstadoTill& till = m_ctx.Till;
+    till.VentaNoGrabada = false;
+    till.DineroRecibido = till.VueltoEntregado = till.DineroMonto = till.VueltoMonto = 0;
+    till.DineroTexto.clear();
+    till.VueltoTexto.clear();
 }
 
 void Vuelto::activar()
