@@ -13,6 +13,7 @@ namespace abarrix {
 
 struct AppContext;
 class TIngresoProductoVenta;
+class TAjusteCaja;
 
 // The sales floor menu: selling, price changes, debt payments, cash adjustments and the daily
 // reports.
@@ -37,6 +38,7 @@ private:
     AppContext& m_ctx;
     std::function<bool(int)> m_verificaPrivilegios;
     std::unique_ptr<TIngresoProductoVenta> m_ingreso;  // until the till opens it
+    std::unique_ptr<TAjusteCaja> m_ajusteCaja;  // made on first use
 };
 
 }  // namespace abarrix
