@@ -653,7 +653,11 @@ QString VentaEnCurso::textoLineas() const
 void VentaEnCurso::activar()
 {
     m_cajas.Saldo.clear();
-    seguro([&] { recalcularSumas(); });
+    try {
+        recalcularSumas();
+    } catch (const DbError&) {
+        // Only the display of the sums: the next step that needs the database reports it.
+    }
     if (!estado().ProductoMostrado && estado().TotalAcumulado != 0)
         m_cajas.Total = monto(estado().TotalAcumulado);
 }
