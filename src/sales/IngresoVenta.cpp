@@ -387,7 +387,7 @@ bool VentaEnCurso::validaCantidad(bool modoUnidad, bool stockLeido)
 void VentaEnCurso::descartar()
 {
     EstadoVenta& e = estado();
-    m_servicios.sonido(m_ctx.root.file(QStringLiteral("sounds/Cotizar.wav")));
+    m_servicios.sonido(QStringLiteral("Cotizar.wav"));
     e.ProductoMostrado = e.EsperaCantidad = e.LineaPendiente = false;
     for (QString* caja : {&m_cajas.IngCodigo, &m_cajas.DespCodigo, &m_cajas.Descripcion, &m_cajas.Precio,
                           &m_cajas.Cantidad, &m_cajas.Medida, &m_cajas.SubTotal, &m_cajas.Saldo})

@@ -60,7 +60,7 @@ public:
     // Product maintenance opened from the till, creating a product (`codigoAImportar` empty) or
     // completing one just imported from the legacy catalogue. True when a product was saved.
     virtual bool mantenerProducto(const QString& codigoAImportar) = 0;
-    // Plays a sound file of the data root's sounds folder; failures are ignored.
+    // Plays a sound: a file name in the data root's sounds folder. Failures are ignored.
     virtual void sonido(const QString& archivo) = 0;
     // The product of the legacy catalogue in `carpeta` whose key is `codigo`.
     virtual std::optional<ProductoLegado> productoLegado(const QString& carpeta, const QString& codigo)

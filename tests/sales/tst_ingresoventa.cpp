@@ -227,8 +227,7 @@ private slots:
     {
         Fixture f;
         f.teclear({kArroz, "", kExento, "0"});
-        QCOMPARE(f.servicios.sonidos.size(), 1);
-        QVERIFY(f.servicios.sonidos.first().endsWith("sounds/Cotizar.wav"));
+        QCOMPARE(f.servicios.sonidos, QStringList{"Cotizar.wav"});
         QCOMPARE(f.lineas(), 1);
         const CajasVenta& c = f.venta().cajas();
         QVERIFY(c.DespCodigo.isEmpty() && c.Descripcion.isEmpty() && c.Precio.isEmpty());
