@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace abarrix {
+
+struct AppContext;
+class Database;
+
+namespace reports {
+class SalidaInforme;
+}
+
+// The receipt of a sale registered just now, as the till knows it.
+struct BoletaRegistrada {
+    int nroOperacion = 0;  // TOTOPERC.NROOPERACION of the registered sale
+    int venta = 1;         // which of the three open sales (1..3): chooses VtaConta, VtaConta2, VtaConta3
+    QString nroBoleta;     // the receipt number text; empty: taken from BOLETAS of the operation
+};
+
+// Prints the receipt of a registered sale the way TipoBoleta says: "0" the report receipt
+// (VtaConta*.rpt, CopiasBoleta copies, through `salida`), "1" the text receipt of LargoBoleta,
+// anything else the long text receipt, both written to PuertoBoleta.
+// Reads the registered operation (TOTOPERC, TRXSOPER, MAESPRDT), so it works at any time after
+// the registration's commit, whether or not the temporary lines are still there.
+// Every failure is told through ctx.prompter (a text printer that cannot be written to gives
+// "¡¡ Falta conectar la impresora de boletas  o Desactive la  casilla Imprimir Boleta !!");
+// returns false then. The sale stays registered either way; ReimprimirBoleta prints it later.
+bool ImprimirBoletaSegunTipo(AppContext& ctx, const BoletaRegistrada& boleta,
+                             reports::SalidaInforme& salida);
+
+// The receipt of an operation registered earlier, printed again the way TipoBoleta says now
+// (the report receipt uses VtaConta.rpt). Same failures and result as above.
+bool ReimprimirBoleta(AppContext& ctx, int nroOperacion, reports::SalidaInforme& salida);
+
+// ---- The pieces, for the receipts menu and tests.
+
+struct LineaBoleta {
+    QString codigo;
+    QString descripcion;  // the product's MAESPRDT.DESCRIPCION
+    double cantidad = 0;
+    double precio = 0;
+    double total = 0;     // the line's amount after its share of the discount
+    bool exento = false;  // IMPUESTO 2
+};
+
+struct DatosBoleta {
+    QString nroBoleta;
+    QDateTime fecha;
+    QList<LineaBoleta> lineas;
+    double subtotal = 0;
+    double descuento = 0;
+    double total = 0;  // the amount paid (TOTOPERC.TOTAL)
+    double exento() const;
+    double afecto() const { return total - exento(); }
+};
+
+// The receipt of a registered operation. Throws ErrorBoleta with "Error en lectura Base
+// Temporal. Contacte Distribuidor." when a line's product is missing or the operation is unknown.
+DatosBoleta LeerBoleta(Database& db, int nroOperacion);
+
+// The bytes of a text receipt, ready for the printer (CP850, selected with ESC t 2).
+// Type "1": `largo` 1..4 (7, 12, 17 or 20 product lines a page); a sale with more lines goes on
+// over further pages of the same length, and only the last one carries the totals, which cover
+// every line. Any other length gives nothing.
+QByteArray BoletaTexto(const DatosBoleta& boleta, int largo);
+// Type "2": every line, no filling; quantities "00.00" with decimals, "0" without.
+QByteArray BoletaTextoLarga(const DatosBoleta& boleta, bool montosConDecimales);
+
+class ErrorBoleta : public std::runtime_error {
+public:
+    explicit ErrorBoleta(const QString& mensaje)
+        : std::runtime_error(mensaje.toStdString()), m_mensaje(mensaje)
+    {
+    }
+    QString mensaje() const { return m_mensaje; }
+
+private:
+    QString m_mensaje;
+};
+
+}  // namespace abarrix
