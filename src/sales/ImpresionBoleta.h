@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QString>
+#include <stdexcept>
 
 namespace abarrix {
 
@@ -69,6 +72,30 @@ DatosBoleta LeerBoleta(Database& db, int nroOperacion);
 QByteArray BoletaTexto(const DatosBoleta& boleta, int largo);
 // Type "2": every line, no filling; quantities "00.00" with decimals, "0" without.
 QByteArray BoletaTextoLarga(const DatosBoleta& boleta, bool montosConDecimales);
+
+
+// ---- The layout of pre-printed receipt forms (table IMPBOLETA, one row).
+
+// The layout screen's boxes, by column, in their Enter order.
+const QStringList& columnasImpBoleta();
+// The columns holding positions (integers); the rest are the font size, font and maximum lines.
+bool esPosicionImpBoleta(const QString& columna);
+
+// The stored row as texts by column (empty texts when there is no row). Throws DbError.
+QMap<QString, QString> leerImpBoleta(Database& db);
+// Writes every column (an empty text stores nothing); creates the row when there is none.
+// Throws DbError; the caller checks the positions first.
+void grabarImpBoleta(Database& db, const QMap<QString, QString>& valores);
+
+// One text of the layout test page, at its position in printer units.
+struct TextoEnPosicion {
+    int x = 0;
+    int y = 0;
+    QString texto;
+    bool operator==(const TextoEnPosicion&) const = default;
+};
+// The test page of a layout: each field's sample text at its position, and three product lines.
+QList<TextoEnPosicion> paginaPruebaImpBoleta(const QMap<QString, QString>& valores, const QDate& hoy);
 
 class ErrorBoleta : public std::runtime_error {
 public:
