@@ -7,43 +7,53 @@ namespace abarrix::platform {
 
 namespace {
 
-bool falla(QString* error, const QString& texto)
+const QString PrefijoCups = QStringLiteral("cups:");
+
+bool fallar(QString* error, const QString& motivo)
 {
     if (error)
-        *error = texto;
+        *error = motivo;
     return false;
 }
 
+// A raw CUPS queue takes the bytes unchanged through lp.
 bool escribirCups(const QString& cola, const QByteArray& datos, QString* error)
 {
+    if (cola.isEmpty())
+        return fallar(error, QStringLiteral("Falta el nombre de la cola de impresión."));
     QProcess lp;
     lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), cola, QStringLiteral("-o"), QStringLiteral("raw")});
     if (!lp.waitForStarted())
-        return falla(error, QStringLiteral("No se pudo ejecutar lp: %1").arg(lp.errorString()));
+        return fallar(error, QStringLiteral("No se pudo ejecutar lp: %1").arg(lp.errorString()));
     lp.write(datos);
     lp.closeWriteChannel();
-    if (!lp.waitForFinished(30000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
-        return falla(error, QStringLiteral("La cola %1 no aceptó el trabajo: %2")
-                                .arg(cola, QString::fromLocal8Bit(lp.readAllStandardError()).trimmed()));
+    if (!lp.waitForFinished() || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+        return fallar(error, QStringLiteral("La cola %1 no aceptó el trabajo: %2")
+                                 .arg(cola, QString::fromLocal8Bit(lp.readAllStandardError()).trimmed()));
+    return true;
+}
+
+// A device node is written as it is; a plain file grows, as a port opened for appending.
+bool escribirArchivo(const QString& ruta, const QByteArray& datos, QString* error)
+{
+    QFile puerto(ruta);
+    if (!puerto.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return fallar(error, QStringLiteral("No se pudo abrir %1: %2").arg(ruta, puerto.errorString()));
+    if (puerto.write(datos) != datos.size())
+        return fallar(error, QStringLiteral("No se pudo escribir en %1: %2").arg(ruta, puerto.errorString()));
     return true;
 }
 
 }  // namespace
 
-bool escribirPuerto(const QString& puerto, const QByteArray& datos, QString* error)
+bool EscribirPuerto(const QString& puerto, const QByteArray& datos, QString* error)
 {
-    if (puerto.trimmed().isEmpty())
-        return falla(error, QStringLiteral("No hay un puerto de impresora configurado."));
-    if (puerto.startsWith(QStringLiteral("cups:"), Qt::CaseInsensitive))
-        return escribirCups(puerto.mid(5).trimmed(), datos, error);
-    QFile f(puerto);
-    // Truncate suits a file; a device ignores it. Unbuffered so a device failure shows at once.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return falla(error, QStringLiteral("%1: %2").arg(puerto, f.errorString()));
-    if (f.write(datos) != datos.size() || !f.flush())
-        return falla(error, QStringLiteral("%1: %2").arg(puerto, f.errorString()));
-    f.close();
-    return true;
+    const QString destino = puerto.trimmed();
+    if (destino.isEmpty())
+        return fallar(error, QStringLiteral("No hay puerto configurado."));
+    if (destino.startsWith(PrefijoCups, Qt::CaseInsensitive))
+        return escribirCups(destino.mid(PrefijoCups.size()), datos, error);
+    return escribirArchivo(destino, datos, error);
 }
 
 }  // namespace abarrix::platform

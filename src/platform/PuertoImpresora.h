@@ -5,10 +5,9 @@
 
 namespace abarrix::platform {
 
-// Writes raw bytes (text and printer control codes) to a printer "port": a device path
-// ("/dev/usb/lp0", "/dev/ttyUSB0"), a plain file (replaced, as a port opened for writing was),
-// or a CUPS queue written "cups:NAME", sent raw with `lp -d NAME -o raw`.
-// Returns false and fills `error` when the port is empty or cannot be written.
-bool escribirPuerto(const QString& puerto, const QByteArray& datos, QString* error = nullptr);
+// Writes raw bytes (text and escape codes) to a printer "port": a device path such as
+// /dev/usb/lp0 or /dev/ttyUSB0, a plain file (appended to), or a CUPS raw queue written as
+// "cups:NAME". True when everything was handed over; otherwise `error` says why.
+bool EscribirPuerto(const QString& puerto, const QByteArray& datos, QString* error = nullptr);
 
 }  // namespace abarrix::platform

@@ -197,7 +197,7 @@ bool imprimir(AppContext& ctx, int nroOperacion, int venta, const QString& nroBo
                                                                        : BoletaTextoLarga(b, ctx.MontosConDecimales);
         if (bytes.isEmpty())
             return true;
-        if (!platform::escribirPuerto(ctx.PuertoBoleta, bytes)) {
+        if (!platform::EscribirPuerto(ctx.PuertoBoleta, bytes)) {
             ctx.prompter.error(kFaltaImpresora);
             return false;
         }

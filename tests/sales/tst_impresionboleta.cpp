@@ -285,11 +285,12 @@ void TestImpresionBoleta::imprimeEnElPuertoYReimprime()
     QCOMPARE(puerto.readAll(), BoletaTexto(LeerBoleta(v.base.db(), 77), 2));
     puerto.close();
 
-    // Type 2 replaces what the port held; the till's receipt number wins over the stored one.
+    // A plain file as port grows with each receipt; the till's receipt number wins over the stored one.
     v.ctx.TipoBoleta = "2";
     QVERIFY(ImprimirBoletaSegunTipo(v.ctx, {77, 1, "9999"}, salida));
     QVERIFY(puerto.open(QIODevice::ReadOnly));
-    const QByteArray larga = puerto.readAll();
+    const QByteArray larga = puerto.readAll().mid(BoletaTexto(LeerBoleta(v.base.db(), 77), 2).size());
+    QVERIFY(larga.startsWith(BoletaTextoLarga(LeerBoleta(v.base.db(), 77), false).left(5)));
     QVERIFY(larga.contains(" N.Bol : 9999\r\n"));
     QVERIFY(larga.contains(" A Pagar       :   3.600\r\n"));
     QVERIFY(larga.contains(" Total Afecto $:   2.350\r\n"));
