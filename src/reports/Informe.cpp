@@ -63,6 +63,24 @@ void ponerValor(mstch::map& mapa, const QString& nombre, const QVariant& valor)
     mapa[utf8(nombre)] = utf8(texto);
 }
 
+// HTML escaping for values in the layout; mstch's own also escapes "/", which dates are full of.
+std::string escaparHtml(const std::string& texto)
+{
+    std::string salida;
+    salida.reserve(texto.size());
+    for (const char c : texto) {
+        switch (c) {
+        case '&': salida += "&amp;"; break;
+        case '<': salida += "&lt;"; break;
+        case '>': salida += "&gt;"; break;
+        case '"': salida += "&quot;"; break;
+        case '\'': salida += "&#39;"; break;
+        default: salida += c;
+        }
+    }
+    return salida;
+}
+
 [[noreturn]] void fallaParametro(const Plantilla& p, int indice, const QString& que)
 {
     const QString nombre = indice < p.parametros.size() ? p.parametros[indice].nombre : QString();
@@ -204,6 +222,7 @@ Documento Informe::generar()
     d.papelMm = m_plantilla.papelMm;
     d.horizontal = m_plantilla.horizontal;
     d.margenMm = m_plantilla.margenMm;
+    mstch::config::escape = escaparHtml;
     d.html = QString::fromStdString(mstch::render(utf8(m_plantilla.diseno), contexto));
     return d;
 }

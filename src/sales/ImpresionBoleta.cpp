@@ -238,7 +238,8 @@ DatosBoleta LeerBoleta(Database& db, int nroOperacion)
     b.nroBoleta = nroBoletaRegistrado(db, nroOperacion, cab.value(0));
 
     QSqlQuery q = db.exec(QStringLiteral(
-        "select x.CODIDBASICO, p.CODIDBASICO, p.DESCRIPCION, p.IMPUESTO, x.CANTIDAD, x.PRECIOVENTA, x.DESCUENTO "
+        "select x.CODIDBASICO, p.CODIDBASICO, p.DESCRIPCION, p.IMPUESTO, x.CANTIDAD, x.PRECIOVENTA, "
+        "x.SUBTOTAL - x.DESCUENTO "
         "from TRXSOPER x left join MAESPRDT p on p.CODIDBASICO = x.CODIDBASICO "
         "where x.NROOPERACION = :Op"), op);
     while (q.next()) {
@@ -250,7 +251,7 @@ DatosBoleta LeerBoleta(Database& db, int nroOperacion)
         l.exento = q.value(3).toInt() == 2;
         l.cantidad = q.value(4).toDouble();
         l.precio = q.value(5).toDouble();
-        l.total = l.cantidad * l.precio - q.value(6).toDouble();
+        l.total = q.value(6).toDouble();
         b.lineas.append(l);
     }
     return b;

@@ -74,8 +74,8 @@ struct Venta {
         db.exec("insert into MAESPRDT (CODIDBASICO, DESCRIPCION, IMPUESTO, PRECIOVENTA) values ('0002', 'HUEVOS DE CAMPO', 2, 250)");
         db.exec("insert into TOTOPERC (NROOPERACION, TIPOOPERACION, FECHA, SUBTOTAL, DESCUENTO, TOTAL, NRODOC) "
                 "values (77, 0, '2026-03-07 09:05:00', 3700, 100, 3600, 501)");
-        db.exec("insert into TRXSOPER (NROOPERACION, CODIDBASICO, CANTIDAD, PRECIOVENTA, DESCUENTO) values (77, '0001', 2, 1200, 100)");
-        db.exec("insert into TRXSOPER (NROOPERACION, CODIDBASICO, CANTIDAD, PRECIOVENTA, DESCUENTO) values (77, '0002', 5, 250, 0)");
+        db.exec("insert into TRXSOPER (NROOPERACION, CODIDBASICO, CANTIDAD, PRECIOVENTA, SUBTOTAL, DESCUENTO) values (77, '0001', 2, 1200, 2400, 100)");
+        db.exec("insert into TRXSOPER (NROOPERACION, CODIDBASICO, CANTIDAD, PRECIOVENTA, SUBTOTAL, DESCUENTO) values (77, '0002', 5, 250, 1250, 0)");
         db.exec("insert into BOLETAS (BOLETA, FECHA, MONTO, CAJA, NROOPER) values (8123, '2026-03-07 09:05:00', 3600, 'CAJA1', 77)");
         ctx.CajaActual = "CAJA1";
         ctx.NombreLocal = "Almacén Doña Rosa";
