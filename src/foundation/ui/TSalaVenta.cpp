@@ -2,6 +2,7 @@
 
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
+#include "sales/ui/TAjusteCaja.h"
 #include "ui_TSalaVenta.h"
 
 namespace abarrix {
@@ -53,7 +54,9 @@ void TSalaVenta::abrirAjustes()
 {
     if (!m_verificaPrivilegios(1))
         return;
-    // The cash adjustment screen TAjusteCaja opens here.
+    if (!m_ajusteCaja)
+        m_ajusteCaja = std::make_unique<TAjusteCaja>(m_ctx, this);
+    abrir(*m_ajusteCaja);
 }
 
 void TSalaVenta::abrirCorrelativo()
