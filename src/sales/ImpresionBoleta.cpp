@@ -306,7 +306,7 @@ QByteArray BoletaTextoLarga(const DatosBoleta& b, bool montosConDecimales)
     return t.bytes();
 }
 
-bool ImprimirBoletaSegunTipo(AppContext& ctx, const BoletaRegistrada& boleta, reports::SalidaInforme& salida)
+bool ImprimirBoleta(AppContext& ctx, const BoletaRegistrada& boleta, reports::SalidaInforme& salida)
 {
     return imprimir(ctx, boleta.nroOperacion, boleta.venta, boleta.nroBoleta, salida);
 }

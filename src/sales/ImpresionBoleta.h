@@ -32,8 +32,7 @@ struct BoletaRegistrada {
 // Every failure is told through ctx.prompter (a text printer that cannot be written to gives
 // "¡¡ Falta conectar la impresora de boletas  o Desactive la  casilla Imprimir Boleta !!");
 // returns false then. The sale stays registered either way; ReimprimirBoleta prints it later.
-bool ImprimirBoletaSegunTipo(AppContext& ctx, const BoletaRegistrada& boleta,
-                             reports::SalidaInforme& salida);
+bool ImprimirBoleta(AppContext& ctx, const BoletaRegistrada& boleta, reports::SalidaInforme& salida);
 
 // The receipt of an operation registered earlier, printed again the way TipoBoleta says now
 // (the report receipt uses VtaConta.rpt). Same failures and result as above.

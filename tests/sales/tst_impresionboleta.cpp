@@ -263,7 +263,7 @@ void TestImpresionBoleta::productoFaltanteEsErrorDeLectura()
     SalidaGrabada salida;
     v.ctx.TipoBoleta = "1";
     v.ctx.PuertoBoleta = v.root.path() + "/boleta.prn";
-    QVERIFY(!ImprimirBoletaSegunTipo(v.ctx, {77, 1, {}}, salida));
+    QVERIFY(!ImprimirBoleta(v.ctx, {77, 1, {}}, salida));
     QCOMPARE(v.prompter.texts(), QStringList{"Error en lectura Base Temporal. Contacte Distribuidor."});
     QVERIFY(!QFile::exists(v.ctx.PuertoBoleta));
 }
@@ -274,7 +274,7 @@ void TestImpresionBoleta::imprimeEnElPuertoYReimprime()
     SalidaGrabada salida;
     v.ctx.TipoBoleta = "1";
     v.ctx.PuertoBoleta = v.root.path() + "/no/existe/lp0";
-    QVERIFY(!ImprimirBoletaSegunTipo(v.ctx, {77, 1, "8123"}, salida));
+    QVERIFY(!ImprimirBoleta(v.ctx, {77, 1, "8123"}, salida));
     QCOMPARE(v.prompter.texts(), QStringList{kFaltaImpresora});
     // The sale stays registered: printed again once the printer is there.
     QCOMPARE(v.base.db().scalar("select count(*) from TRXSOPER where NROOPERACION = 77").toInt(), 2);
@@ -287,7 +287,7 @@ void TestImpresionBoleta::imprimeEnElPuertoYReimprime()
 
     // A plain file as port grows with each receipt; the till's receipt number wins over the stored one.
     v.ctx.TipoBoleta = "2";
-    QVERIFY(ImprimirBoletaSegunTipo(v.ctx, {77, 1, "9999"}, salida));
+    QVERIFY(ImprimirBoleta(v.ctx, {77, 1, "9999"}, salida));
     QVERIFY(puerto.open(QIODevice::ReadOnly));
     const QByteArray larga = puerto.readAll().mid(BoletaTexto(LeerBoleta(v.base.db(), 77), 2).size());
     QVERIFY(larga.startsWith(BoletaTextoLarga(LeerBoleta(v.base.db(), 77), false).left(5)));
@@ -303,7 +303,7 @@ void TestImpresionBoleta::boletaConPlantillaConCopias()
     Venta v;
     SalidaGrabada salida;
     v.ctx.TipoBoleta = "0";
-    QVERIFY(ImprimirBoletaSegunTipo(v.ctx, {77, 2, "8123"}, salida));
+    QVERIFY(ImprimirBoleta(v.ctx, {77, 2, "8123"}, salida));
     QCOMPARE(salida.impresos.size(), 1);
     QCOMPARE(salida.copias, QList<int>{2});
     const reports::Documento& d = salida.impresos.first();
@@ -314,7 +314,7 @@ void TestImpresionBoleta::boletaConPlantillaConCopias()
 
     // A missing template is named in the message; nothing is printed.
     QFile::remove(reports::rutaPlantilla(v.root.root(), "VtaConta3.rpt"));
-    QVERIFY(!ImprimirBoletaSegunTipo(v.ctx, {77, 3, "8123"}, salida));
+    QVERIFY(!ImprimirBoleta(v.ctx, {77, 3, "8123"}, salida));
     QCOMPARE(salida.impresos.size(), 1);
     QCOMPARE(v.prompter.texts().size(), 1);
     QVERIFY(v.prompter.texts().first().contains("VtaConta3.rpt"));
