@@ -65,6 +65,13 @@ struct Fixture {
             base.db().exec("insert into CAJAS (CAJA_ID, NOMBRE) values (:i, :n)", {{"i", ++id}, {"n", nombre}});
     }
 
+    void llenar(Informe& informe, const QList<ValorParametro>& valores) const
+    {
+        informe.abrir(plantilla);
+        for (int i = 0; i < valores.size(); ++i)
+            informe.setParametro(i, valores[i]);
+    }
+
     QList<ValorParametro> valores(const QString& nombre = "O'HIGGINS", double desde = 1500) const
     {
         return {ValorParametro::texto(nombre), ValorParametro::numero(desde),
@@ -223,10 +230,7 @@ void TestInforme::parametrosDeCadaTipo()
 {
     Fixture f;
     Informe informe(f.base.db());
-    informe.abrir(f.plantilla);
-    const auto valores = f.valores("O'HIGGINS", 1);
-    for (int i = 0; i < valores.size(); ++i)
-        informe.setParametro(i, valores[i]);
+    f.llenar(informe, f.valores("O'HIGGINS", 1));
     Documento d = informe.generar();
     QCOMPARE(d.titulo, QString("Cajas"));
     QCOMPARE(d.papelMm, QSizeF(80, 200));
@@ -307,10 +311,7 @@ void TestInforme::datosFrescosCadaVez()
 {
     Fixture f;
     Informe informe(f.base.db());
-    informe.abrir(f.plantilla);
-    const auto valores = f.valores("x", 4);
-    for (int i = 0; i < valores.size(); ++i)
-        informe.setParametro(i, valores[i]);
+    f.llenar(informe, f.valores("x", 4));
     QCOMPARE(cuerpo(informe.generar()).section('\n', 1), QString("<i>4:CAJA4</i>"));
     f.base.db().exec("insert into CAJAS (CAJA_ID, NOMBRE) values (5, 'CAJA5')");
     QCOMPARE(cuerpo(informe.generar()).section('\n', 1), QString("<i>4:CAJA4</i><i>5:CAJA5</i>"));

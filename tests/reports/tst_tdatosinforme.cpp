@@ -74,6 +74,30 @@ struct Fixture {
         QTest::keyClicks(edit, texto);
     }
 
+    // "+" of the keypad in the code field; in the search that opens, the first row is chosen
+    // (Enter twice) or the search cancelled (Escape twice). Gives the search's caption.
+    QString buscarConMas(bool elige)
+    {
+        QString titulo;
+        QTimer vigia;
+        vigia.setInterval(10);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* busqueda = qobject_cast<TBusquedaGral*>(QApplication::activeModalWidget());
+            if (!busqueda || QApplication::activeWindow() != busqueda || !QApplication::focusWidget())
+                return;
+            vigia.stop();
+            titulo = busqueda->windowTitle();
+            const auto tecla = elige ? Qt::Key_Return : Qt::Key_Escape;
+            QTest::keyClick(busqueda->findChild<QTableView*>("GridProductos"), tecla);
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+        });
+        vigia.start();
+        QTest::keyClick(w("Vendedor"), Qt::Key_Plus, Qt::KeypadModifier);
+        if (!QTest::qWaitFor([&] { return !vigia.isActive(); }))
+            qWarning("the search did not open");
+        return titulo;
+    }
+
     QStringList visibles() const
     {
         QStringList v;
@@ -115,7 +139,6 @@ void TestTDatosInforme::cadaModo_data()
     QTest::addColumn<QStringList>("elecciones");
     QTest::addColumn<QString>("horas");      // from and to time shown
 
-    const QString ahora = QTime::currentTime().toString("hh:mm");
     QTest::newRow("10") << 10 << false << false << QStringList{"ComboInf", "Familia"} << "Elegir Informe:"
                         << QStringList{"Compras Negocio", "Reposicion Sala"} << "";
     QTest::newRow("20") << 20 << false << false << QStringList{"FechDe", "HoDe", "FechHa", "HoHa", "ComboCaja"} << ""
@@ -123,7 +146,7 @@ void TestTDatosInforme::cadaModo_data()
     QTest::newRow("30") << 30 << false << false << QStringList{"FechDe", "FechHa", "Vendedor"} << "Código Producto:"
                         << QStringList{} << "";
     QTest::newRow("31") << 31 << false << false << QStringList{"FechDe", "HoDe", "FechHa", "HoHa", "Vendedor"}
-                        << "Codigo Cliente:" << QStringList{} << ahora + "-" + ahora;
+                        << "Codigo Cliente:" << QStringList{} << "ahora";
     QTest::newRow("40") << 40 << false << false << QStringList{"FechDe", "FechHa", "Vendedor", "ComboInf"} << "Rango Boleta:"
                         << QStringList{"Todas", "Mayor o igual a 180", "Menor a 180"} << "";
     QTest::newRow("50") << 50 << false << false << QStringList{"FechDe", "FechHa", "ComboCaja"} << "" << QStringList{} << "";
@@ -164,6 +187,11 @@ void TestTDatosInforme::cadaModo()
     const QString hoy = reports::textoFecha(QDate::currentDate());
     QCOMPARE(f.w<QLineEdit>("FechDe")->text(), hoy);
     QCOMPARE(f.w<QLineEdit>("FechHa")->text(), hoy);
+    if (horas == "ahora") {  // the time of opening, in both fields
+        const QTime abierto = QTime::fromString(f.w<QLineEdit>("HoDe")->text(), "hh:mm");
+        QVERIFY(qAbs(abierto.secsTo(QTime::currentTime())) < 120);
+        horas = abierto.toString("hh:mm") + "-" + abierto.toString("hh:mm");
+    }
     if (!horas.isEmpty())
         QCOMPARE(f.w<QLineEdit>("HoDe")->text() + "-" + f.w<QLineEdit>("HoHa")->text(), horas);
     if (f.w("Vendedor")->isVisible() && !f.w("ComboInf")->isVisible())
@@ -372,22 +400,7 @@ void TestTDatosInforme::busquedaDeProducto()
     f.enter();
     QCOMPARE(f.foco(), QString("Vendedor"));
     QTest::keyClicks(f.w("Vendedor"), "99");
-    QString titulo;
-    QTimer vigia;
-    vigia.setInterval(10);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto* busqueda = qobject_cast<TBusquedaGral*>(QApplication::activeModalWidget());
-        if (!busqueda || QApplication::activeWindow() != busqueda || !QApplication::focusWidget())
-            return;
-        vigia.stop();
-        titulo = busqueda->windowTitle();
-        auto* grilla = busqueda->findChild<QTableView*>("GridProductos");
-        QTest::keyClick(grilla, elige ? Qt::Key_Return : Qt::Key_Escape);
-        QTest::keyClick(QApplication::focusWidget(), elige ? Qt::Key_Return : Qt::Key_Escape);
-    });
-    vigia.start();
-    QTest::keyClick(f.w("Vendedor"), Qt::Key_Plus, Qt::KeypadModifier);
-    QTRY_VERIFY(!vigia.isActive());
+    const QString titulo = f.buscarConMas(elige);
     QTRY_COMPARE(QApplication::activeModalWidget(), f.dialogo.get());
     QCOMPARE(titulo, QString("Datos Informe - Busqueda Producto"));
     QCOMPARE(f.w<QLineEdit>("Vendedor")->text(), elige ? "0007" : "");
@@ -409,21 +422,7 @@ void TestTDatosInforme::busquedaDeCliente()
     for (int i = 0; i < 4; ++i)
         f.enter();
     QCOMPARE(f.foco(), QString("Vendedor"));
-    QString titulo;
-    QTimer vigia;
-    vigia.setInterval(10);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto* busqueda = qobject_cast<TBusquedaGral*>(QApplication::activeModalWidget());
-        if (!busqueda || QApplication::activeWindow() != busqueda || !QApplication::focusWidget())
-            return;
-        vigia.stop();
-        titulo = busqueda->windowTitle();
-        QTest::keyClick(busqueda->findChild<QTableView*>("GridProductos"), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
-    vigia.start();
-    QTest::keyClick(f.w("Vendedor"), Qt::Key_Plus, Qt::KeypadModifier);
-    QTRY_VERIFY(!vigia.isActive());
+    const QString titulo = f.buscarConMas(true);
     QTRY_COMPARE(f.ctx.Codigo, QString("42"));
     QCOMPARE(titulo, QString("Datos Informe - Busqueda Cliente"));
     QCOMPARE(f.w<QLineEdit>("Vendedor")->text(), QString("42"));
