@@ -159,13 +159,13 @@ QString nombrePlantillaVenta(int venta)
                       : QStringLiteral("VtaConta.rpt");
 }
 
-void imprimirInforme(AppContext& ctx, const DatosBoleta& b, int nroOperacion, int venta,
-                     reports::SalidaInforme& salida)
+void boletaInforme(AppContext& ctx, const DatosBoleta& b, int nroOperacion, int venta, reports::Destino destino,
+                   reports::SalidaInforme& salida)
 {
     using reports::ValorParametro;
     reports::PedidoInforme pedido;
     pedido.archivo = reports::rutaPlantilla(ctx.root, nombrePlantillaVenta(venta));
-    pedido.destino = reports::Destino::Impresora;
+    pedido.destino = destino;
     pedido.copias = ctx.CopiasBoleta;
     const bool dec = ctx.MontosConDecimales;
     pedido.parametros = {
@@ -183,14 +183,30 @@ void imprimirInforme(AppContext& ctx, const DatosBoleta& b, int nroOperacion, in
     reports::ejecutarInforme(ctx.db, pedido, salida);
 }
 
-bool imprimir(AppContext& ctx, int nroOperacion, int venta, const QString& nroBoleta, reports::SalidaInforme& salida)
+// Runs `trabajo`, telling any failure through the prompter; false then.
+template<typename F>
+bool sinFallas(AppContext& ctx, F&& trabajo)
 {
     try {
+        return trabajo();
+    } catch (const ErrorBoleta& e) {
+        ctx.prompter.error(e.mensaje());
+    } catch (const reports::ErrorInforme& e) {
+        ctx.prompter.error(e.mensaje());
+    } catch (const DbError& e) {
+        ctx.prompter.error(e.message());
+    }
+    return false;
+}
+
+bool imprimir(AppContext& ctx, int nroOperacion, int venta, const QString& nroBoleta, reports::SalidaInforme& salida)
+{
+    return sinFallas(ctx, [&] {
         DatosBoleta b = LeerBoleta(ctx.db, nroOperacion);
         if (!nroBoleta.isEmpty())
             b.nroBoleta = nroBoleta;
         if (ctx.TipoBoleta == QStringLiteral("0")) {
-            imprimirInforme(ctx, b, nroOperacion, venta, salida);
+            boletaInforme(ctx, b, nroOperacion, venta, reports::Destino::Impresora, salida);
             return true;
         }
         const QByteArray bytes = ctx.TipoBoleta == QStringLiteral("1") ? BoletaTexto(b, ctx.LargoBoleta)
@@ -202,14 +218,7 @@ bool imprimir(AppContext& ctx, int nroOperacion, int venta, const QString& nroBo
             return false;
         }
         return true;
-    } catch (const ErrorBoleta& e) {
-        ctx.prompter.error(e.mensaje());
-    } catch (const reports::ErrorInforme& e) {
-        ctx.prompter.error(e.mensaje());
-    } catch (const DbError& e) {
-        ctx.prompter.error(e.message());
-    }
-    return false;
+    });
 }
 
 }  // namespace
@@ -314,6 +323,14 @@ bool ImprimirBoleta(AppContext& ctx, const BoletaRegistrada& boleta, reports::Sa
 bool ReimprimirBoleta(AppContext& ctx, int nroOperacion, reports::SalidaInforme& salida)
 {
     return imprimir(ctx, nroOperacion, 1, {}, salida);
+}
+
+bool VerBoleta(AppContext& ctx, int nroOperacion, reports::SalidaInforme& salida)
+{
+    return sinFallas(ctx, [&] {
+        boletaInforme(ctx, LeerBoleta(ctx.db, nroOperacion), nroOperacion, 1, reports::Destino::Ventana, salida);
+        return true;
+    });
 }
 
 // ---- IMPBOLETA

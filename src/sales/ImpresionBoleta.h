@@ -38,6 +38,10 @@ bool ImprimirBoleta(AppContext& ctx, const BoletaRegistrada& boleta, reports::Sa
 // (the report receipt uses VtaConta.rpt). Same failures and result as above.
 bool ReimprimirBoleta(AppContext& ctx, int nroOperacion, reports::SalidaInforme& salida);
 
+// The report receipt (VtaConta.rpt) of a registered operation in the print preview, from which it
+// may be printed or saved as PDF, whatever TipoBoleta says. Same failures and result as above.
+bool VerBoleta(AppContext& ctx, int nroOperacion, reports::SalidaInforme& salida);
+
 // ---- The pieces, for the receipts menu and tests.
 
 struct LineaBoleta {

@@ -91,9 +91,10 @@ struct Venta {
 struct SalidaGrabada : reports::SalidaInforme {
     QList<reports::Documento> impresos;
     QList<int> copias;
+    QList<reports::Documento> vistos;
     void esperaInicio() override {}
     void esperaFin() override {}
-    void vistaPrevia(const reports::Documento&) override {}
+    void vistaPrevia(const reports::Documento& d) override { vistos.append(d); }
     void imprimir(const reports::Documento& d, int n) override
     {
         impresos.append(d);
@@ -311,6 +312,15 @@ void TestImpresionBoleta::boletaConPlantillaConCopias()
     for (const char* texto : {"Almacén Doña Rosa", "Pasaje Ñuble 12", "8123", "ANA", "CAJA1", "PAN AMASADO",
                               "HUEVOS DE CAMPO", "2.300", "3600", "2350", "100"})
         QVERIFY2(d.html.contains(QString::fromUtf8(texto)), texto);
+
+    // The receipts menu shows it in the preview, whatever the receipt type.
+    v.ctx.TipoBoleta = "1";
+    QVERIFY(VerBoleta(v.ctx, 77, salida));
+    QCOMPARE(salida.vistos.size(), 1);
+    QVERIFY(salida.vistos.first().archivo.endsWith("/VtaConta.rpt"));
+    QVERIFY(salida.vistos.first().html.contains("PAN AMASADO"));
+    QCOMPARE(salida.impresos.size(), 1);
+    v.ctx.TipoBoleta = "0";
 
     // A missing template is named in the message; nothing is printed.
     QFile::remove(reports::rutaPlantilla(v.root.root(), "VtaConta3.rpt"));

@@ -215,23 +215,24 @@ bool TDatosInforme::validar(CampoOpciones campo)
 {
     const auto* edit = qobject_cast<const QLineEdit*>(widget(campo));
     const QString texto = edit ? edit->text() : QString();
+    // A date or time is stored as typed once it reads as one; otherwise its message.
+    const auto guardar = [this, &texto](bool valido, const char* mensaje, QString& opcion) {
+        if (!valido) {
+            m_ctx.prompter.information(QString::fromUtf8(mensaje));
+            return false;
+        }
+        opcion = texto;
+        return true;
+    };
     switch (campo) {
     case CampoOpciones::FechaDesde:
+        return guardar(reports::leerFecha(texto).isValid(), reports::kMensajeFecha, m_ctx.FechaDesde);
     case CampoOpciones::FechaHasta:
-        if (!reports::leerFecha(texto).isValid()) {
-            m_ctx.prompter.information(QString::fromUtf8(reports::kMensajeFecha));
-            return false;
-        }
-        (campo == CampoOpciones::FechaDesde ? m_ctx.FechaDesde : m_ctx.FechaHasta) = texto;
-        return true;
+        return guardar(reports::leerFecha(texto).isValid(), reports::kMensajeFecha, m_ctx.FechaHasta);
     case CampoOpciones::HoraDesde:
+        return guardar(reports::leerHora(texto).isValid(), reports::kMensajeHora, m_ctx.HoraDesde);
     case CampoOpciones::HoraHasta:
-        if (!reports::leerHora(texto).isValid()) {
-            m_ctx.prompter.information(QString::fromUtf8(reports::kMensajeHora));
-            return false;
-        }
-        (campo == CampoOpciones::HoraDesde ? m_ctx.HoraDesde : m_ctx.HoraHasta) = texto;
-        return true;
+        return guardar(reports::leerHora(texto).isValid(), reports::kMensajeHora, m_ctx.HoraHasta);
     case CampoOpciones::Codigo:
         if (m_ctx.TipoInforme == 60 && texto.trimmed().isEmpty()) {
             m_ctx.prompter.information(QString::fromUtf8(reports::kMensajeOperacion));
