@@ -41,11 +41,14 @@ TIngresoProductoVenta::TIngresoProductoVenta(AppContext& ctx, QWidget* parent)
     ui->setupUi(this);
     // Only TOTALIZAR or "Abortar" leave this screen.
     setWindowFlag(Qt::WindowCloseButtonHint, false);
+    m_paneles = {ui->Panel1, ui->Panel2, ui->Panel3};
+    // One sale is shown at a time; three visible panels would size the window for all three.
+    for (int n = 2; n <= 3; ++n)
+        panel(n).hide();
     PantallaCompleta(this);
     PrepararPantalla(this, ctx);
     FocusedButtonHighlighter::install();
 
-    m_paneles = {ui->Panel1, ui->Panel2, ui->Panel3};
     for (int n = 1; n <= 3; ++n) {
         PanelVenta& p = panel(n);
         p.enlazar(m_ventas->venta(n), ctx.MontosConDecimales);
