@@ -1,7 +1,9 @@
 #include "foundation/ui/TSalaVenta.h"
 
+#include "foundation/AppContext.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
+#include "sales/ui/TIngresoProductoVenta.h"
 #include "ui_TSalaVenta.h"
 
 namespace abarrix {
@@ -34,7 +36,15 @@ void TSalaVenta::done(int resultado)
 
 void TSalaVenta::abrirVentas()
 {
-    // The till TOprVenta opens here; it hands over to the sale entry screen.
+    // The till TOprVenta opens here; it hands over to the sale entry screen. Meanwhile the
+    // entry opens straight on sale 1.
+    if (!m_ingreso)
+        m_ingreso = std::make_unique<TIngresoProductoVenta>(m_ctx, this);
+    EstadoTill& till = m_ctx.Till;
+    till.VentaActual = 1;
+    till.ContinuarVenta = till.RevisarDescuentos = true;
+    till.SonidoEspecial = false;
+    abrir(*m_ingreso);
 }
 
 void TSalaVenta::abrirModificaPrecios()

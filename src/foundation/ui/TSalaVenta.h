@@ -12,6 +12,7 @@ class TSalaVenta;
 namespace abarrix {
 
 struct AppContext;
+class TIngresoProductoVenta;
 
 // The sales floor menu: selling, price changes, debt payments, cash adjustments and the daily
 // reports.
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<Ui::TSalaVenta> ui;
     AppContext& m_ctx;
     std::function<bool(int)> m_verificaPrivilegios;
+    std::unique_ptr<TIngresoProductoVenta> m_ingreso;  // until the till opens it
 };
 
 }  // namespace abarrix
