@@ -38,6 +38,12 @@ struct EstadoTill {
     QString MedioDePago;
     QString NumeroDocumento;
     bool VentaNoGrabada = false;
+    double DineroRecibido = 0;   // money received, set by Enter in the money box
+    double VueltoEntregado = 0;  // DineroRecibido minus the total
+    QString DineroTexto;         // one-method layout: the money and change boxes at OK
+    QString VueltoTexto;
+    double DineroMonto = 0;
+    double VueltoMonto = 0;
 
     // Promotions applied to the sale being completed.
     double DescuentoPromociones = 0;

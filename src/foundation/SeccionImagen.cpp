@@ -1,0 +1,65 @@
+#include "foundation/SeccionImagen.h"
+
+#include "data/IniFile.h"
+#include "foundation/AppContext.h"
+#include "foundation/Prompter.h"
+
+namespace abarrix {
+
+namespace {
+
+const QString kSeccion = QStringLiteral("Imagen");
+
+bool guardar(AppContext& ctx, const QString& clave, const QString& valor)
+{
+    IniFile ini(ctx.root.configIni());
+    QString error;
+    bool ok = ini.load(&error);
+    if (ok) {
+        ini.setValue(kSeccion, clave, valor);
+        ok = ini.save(&error);
+    }
+    if (!ok)
+        ctx.prompter.error(QStringLiteral("No se pudo guardar la configuración en Config.Ini.\n") + error);
+    return ok;
+}
+
+}  // namespace
+
+void LeerSeccionImagen(AppContext& ctx, const IniFile& ini)
+{
+    const auto texto = [&](const char* clave) { return ini.value(kSeccion, QLatin1String(clave)); };
+    const auto marcado = [&](const char* clave) { return texto(clave) == QLatin1String("S"); };
+
+    ctx.ImagenInicio = texto("Path");
+    ctx.AjustarImagenInicio = texto("Strech") != QLatin1String("N");
+    ctx.TresVentas = marcado("TresVtas");
+    ctx.DeudaPrecioActual = marcado("Pactual");
+    ctx.DescuentoEnPorcentaje = marcado("Porce");
+    ctx.ImprimirBoleta = marcado("Imp");
+    ctx.RegistrarBoleta = marcado("GrabaBol");
+    ctx.VentasPorValor = marcado("Valor");
+    ctx.TituloVentanas = texto("Titulo");
+    ctx.CarpetaValProd = texto("ValProd");
+    if (ctx.CarpetaValProd.isEmpty())
+        ctx.CarpetaValProd = ctx.root.emptyDatabaseFolder();
+    ctx.CarpetaDropBox = texto("DropBox");
+}
+
+bool GuardarImagenInicio(AppContext& ctx, const QString& archivo)
+{
+    if (!guardar(ctx, QStringLiteral("Path"), archivo))
+        return false;
+    ctx.ImagenInicio = archivo;
+    return true;
+}
+
+bool GuardarAjusteImagen(AppContext& ctx, bool ajustar)
+{
+    if (!guardar(ctx, QStringLiteral("Strech"), ajustar ? QStringLiteral("S") : QStringLiteral("N")))
+        return false;
+    ctx.AjustarImagenInicio = ajustar;
+    return true;
+}
+
+}  // namespace abarrix

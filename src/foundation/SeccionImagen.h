@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace abarrix {
+
+struct AppContext;
+class IniFile;
+
+// Reads this PC's switches of section Imagen of Config.Ini into the context, once, when the
+// start screen is created. Flags count as set only when their value is exactly "S"; the start
+// picture is stretched unless Strech is "N"; an empty ValProd means utilitarios/nueva.
+void LeerSeccionImagen(AppContext& ctx, const IniFile& ini);
+
+// The start screen's picture menu: stores the choice in section Imagen of Config.Ini and in
+// the context. When the file cannot be written the user is told and false returned.
+bool GuardarImagenInicio(AppContext& ctx, const QString& archivo);
+bool GuardarAjusteImagen(AppContext& ctx, bool ajustar);
+
+}  // namespace abarrix

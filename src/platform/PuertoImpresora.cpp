@@ -1,0 +1,59 @@
+#include "platform/PuertoImpresora.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace abarrix::platform {
+
+namespace {
+
+const QString PrefijoCups = QStringLiteral("cups:");
+
+bool fallar(QString* error, const QString& motivo)
+{
+    if (error)
+        *error = motivo;
+    return false;
+}
+
+// A raw CUPS queue takes the bytes unchanged through lp.
+bool escribirCups(const QString& cola, const QByteArray& datos, QString* error)
+{
+    if (cola.isEmpty())
+        return fallar(error, QStringLiteral("Falta el nombre de la cola de impresión."));
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), cola, QStringLiteral("-o"), QStringLiteral("raw")});
+    if (!lp.waitForStarted())
+        return fallar(error, QStringLiteral("No se pudo ejecutar lp: %1").arg(lp.errorString()));
+    lp.write(datos);
+    lp.closeWriteChannel();
+    if (!lp.waitForFinished() || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+        return fallar(error, QStringLiteral("La cola %1 no aceptó el trabajo: %2")
+                                 .arg(cola, QString::fromLocal8Bit(lp.readAllStandardError()).trimmed()));
+    return true;
+}
+
+// A device node is written as it is; a plain file grows, as a port opened for appending.
+bool escribirArchivo(const QString& ruta, const QByteArray& datos, QString* error)
+{
+    QFile puerto(ruta);
+    if (!puerto.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return fallar(error, QStringLiteral("No se pudo abrir %1: %2").arg(ruta, puerto.errorString()));
+    if (puerto.write(datos) != datos.size())
+        return fallar(error, QStringLiteral("No se pudo escribir en %1: %2").arg(ruta, puerto.errorString()));
+    return true;
+}
+
+}  // namespace
+
+bool EscribirPuerto(const QString& puerto, const QByteArray& datos, QString* error)
+{
+    const QString destino = puerto.trimmed();
+    if (destino.isEmpty())
+        return fallar(error, QStringLiteral("No hay puerto configurado."));
+    if (destino.startsWith(PrefijoCups, Qt::CaseInsensitive))
+        return escribirCups(destino.mid(PrefijoCups.size()), datos, error);
+    return escribirArchivo(destino, datos, error);
+}
+
+}  // namespace abarrix::platform
