@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "foundation/Money.h"
-#include "sales/RegistroVenta.h"
+#include "sales/IngresoVenta.h"
 
 #include <QSqlQuery>
 
@@ -60,7 +60,7 @@ QList<DescuentoDeLinea> RepartirDescuento(const QList<LineaParaDescuento>& linea
 
 void AplicarDescuento(Database& db, const QString& caja, int venta, double subtotal, double descuento)
 {
-    const QString tabla = TablaVenta(venta);
+    const QString tabla = tablaVenta(venta);
     Transaction tr(db);
     // A line whose product is missing counts as taxable.
     QSqlQuery q = db.exec(

@@ -31,8 +31,6 @@ const QString kErrorTotal = QStringLiteral(
 const QString kFaltaImpresora = QStringLiteral(
     "¡¡ Falta conectar la impresora de boletas  o Desactive la  casilla Imprimir Boleta !!");
 
-constexpr int kMsGaveta = 2000;
-
 // A box holding a whole number above 0.
 bool esNumeroPositivo(const QString& texto)
 {
@@ -74,6 +72,7 @@ void OprVenta::mostrar()
         BorrarPromocionesDeCaja(m_ctx.db, m_ctx.CajaActual);
     });
     m_ctx.Till.Ventas = {};
+    m_vista.ventaPendiente = false;
     m_vista.descuentoSoloLectura = false;
     m_vista.boletaSoloLectura = true;
     m_ctx.Till.PromocionAplicada = false;
@@ -121,7 +120,6 @@ void OprVenta::prepararNuevaOperacion()
 
     m_vista.Fecha = QDate::currentDate();
     m_enCurso = false;
-    actualizarPendiente();
     enfocar(Control::CodVendedor);
 }
 
@@ -149,19 +147,6 @@ void OprVenta::imprimirPendiente()
 void OprVenta::borrarLineasVenta()
 {
     conBase([&] { VentaTemporal(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual).borrar(); });
-}
-
-void OprVenta::actualizarPendiente()
-{
-    bool pendiente = false;
-    conBase([&] {
-        for (int venta = 1; venta <= 3; ++venta) {
-            if (venta != m_ctx.Till.VentaActual
-                && VentaTemporal(m_ctx.db, m_ctx.CajaActual, venta).cantidadLineas() > 0)
-                pendiente = true;
-        }
-    });
-    m_vista.ventaPendiente = pendiente;
 }
 
 // ---------------------------------------------------------------- starting a sale
@@ -228,7 +213,6 @@ void OprVenta::iniciarVenta()
     till.SonidoEspecial = false;
     m_enCurso = true;
     m_entorno.ingresarProductos();
-    actualizarPendiente();
 
     if (!till.ContinuarVenta) {
         m_ctx.prompter.information(kIngresoAnulado);
@@ -435,12 +419,10 @@ void OprVenta::enterTipo()
         enfocar(Control::Descuento);
         return;
     case Merma:
+    case DevContado:
     case Donacion:
     case Dueno:
-        tipoConMerma(m_vista.tipo, true);
-        return;
-    case DevContado:
-        tipoConMerma(m_vista.tipo, false);
+        tipoConMerma(m_vista.tipo);
         return;
     case DevCredito:
         m_vista.pago = Contado;
@@ -454,21 +436,24 @@ void OprVenta::enterTipo()
     }
 }
 
-void OprVenta::tipoConMerma(int item, bool conPrivilegio)
+void OprVenta::tipoConMerma(int item)
 {
-    if (conPrivilegio && !m_entorno.verificaPrivilegios(2)) {
-        enfocar(Control::ComboTipo);
+    abarrix::Merma merma(
+        m_ctx, [this](int nivel) { return m_entorno.verificaPrivilegios(nivel); },
+        [this](const TipoMerma& tipo) { return m_entorno.merma(tipo); },
+        [this](int codigo, const QString& idAux, const QString& causaAux) {
+            m_idAux = idAux;
+            m_causaAux = causaAux;
+            m_totalPagar = 0;
+            registrarVenta(codigo);
+        });
+    if (merma.ejecutar(*TipoMermaDelItem(item)) == abarrix::Merma::Resultado::Registrada) {
+        m_ctx.prompter.information(kOperacionExitosa);
         return;
     }
-    QString causa;
-    QString responsable;
-    if (!m_entorno.merma(item, causa, responsable)) {
-        enfocar(Control::ComboTipo);
-        return;
-    }
-    m_causaAux = causa;
-    m_idAux = responsable;
-    registrarPorTipo(codigoTipo(item));
+    m_idAux.clear();
+    m_causaAux.clear();
+    enfocar(Control::ComboTipo);
 }
 
 // Goods that leave or come back without a sale: no receipt is drawn for them.
@@ -543,7 +528,7 @@ void OprVenta::recalcularAfectoExento()
 
 // ---------------------------------------------------------------- registration
 
-bool OprVenta::registrar(int tipo)
+void OprVenta::registrarVenta(int tipo)
 {
     EstadoTill& till = m_ctx.Till;
     m_vista.descuentoSoloLectura = false;
@@ -566,14 +551,7 @@ bool OprVenta::registrar(int tipo)
     d.DOCUMENTO = till.NumeroDocumento;
     d.FORMAPAGO = till.MedioDePago;
 
-    VentaRegistrada venta;
-    try {
-        venta = RegistraVenta(m_ctx.db, d);
-    } catch (const DbError& e) {
-        m_ctx.prompter.error(QStringLiteral("No se pudo registrar la operación: ") + e.message()
-                             + QStringLiteral("\nLa venta sigue en pantalla; no se grabó nada."));
-        return false;
-    }
+    const VentaRegistrada venta = RegistraVenta(m_ctx.db, d);
     m_ultimaVenta = venta;
     m_impresionPendiente = true;
     m_impresionPermitida = !esPagoConTarjeta(d.FORMAPAGO);
@@ -592,7 +570,18 @@ bool OprVenta::registrar(int tipo)
     m_idAux.clear();
     m_causaAux.clear();
     prepararNuevaOperacion();
-    return true;
+}
+
+bool OprVenta::registrar(int tipo)
+{
+    try {
+        registrarVenta(tipo);
+        return true;
+    } catch (const DbError& e) {
+        m_ctx.prompter.error(QStringLiteral("No se pudo registrar la operación; la venta sigue en pantalla.\n")
+                             + e.message());
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- keys anywhere
@@ -615,7 +604,7 @@ void OprVenta::f4()
 void OprVenta::f10()
 {
     if (!m_ctx.PuertoGaveta.trimmed().isEmpty())
-        m_entorno.abrirGavetaEn(kMsGaveta);
+        m_entorno.abrirGaveta();
 }
 
 bool OprVenta::puedeCerrar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sales/Merma.h"
 #include "sales/RegistroVenta.h"
 
 #include <QDate>
@@ -41,9 +42,9 @@ public:
     virtual void entregarVuelto(double total, double exento, double afecto) = 0;
     // Clears the change screen's boxes after a sale.
     virtual void limpiarVuelto() = 0;
-    // The shrinkage screen for operation-type item `item` (1 Merma, 2 Dev.Contado, 3 Donación,
-    // 4 Dueño): true when confirmed, with the cause and the responsible person.
-    virtual bool merma(int item, QString& causa, QString& responsable) = 0;
+    // The shrinkage screen for that type: the cause and responsible person, or nothing when it
+    // was cancelled.
+    virtual std::optional<CausaMerma> merma(const TipoMerma& tipo) = 0;
     // May the current user (or a second one it asks for) do an operation of this level?
     virtual bool verificaPrivilegios(int nivel) = 0;
     // The loyalty points screen with sale amount 0.
@@ -56,8 +57,8 @@ public:
     enum class Sonido { Reproducido, SinArchivo, NoReproducido };
     // Plays a sound file (a path in the sounds folder).
     virtual Sonido sonido(const QString& ruta) = 0;
-    // Opens the cash drawer after `ms` milliseconds.
-    virtual void abrirGavetaEn(int ms) = 0;
+    // Opens the cash drawer after its delay.
+    virtual void abrirGaveta() = 0;
 };
 
 // The till "Operación Venta": preparing an operation, starting or resuming one of the three
@@ -129,6 +130,9 @@ public:
     void f10();
     // Whether the screen may close now; asks when a sale was started and not finished.
     bool puedeCerrar();
+    // The sale entry screen tells, as it closes, whether another sale of this register holds
+    // lines ("VENTA PENDIENTE...!" blinks).
+    void setVentaPendiente(bool pendiente) { m_vista.ventaPendiente = pendiente; }
 
     bool operacionEnCurso() const { return m_enCurso; }
     int ultimoTipo() const { return m_ultimoTipo; }
@@ -139,7 +143,6 @@ private:
     void mostrarSiguienteBoleta();
     void imprimirPendiente();
     void borrarLineasVenta();
-    void actualizarPendiente();
     int elegirVenta() const;
     void iniciarVenta();
     void mostrarSumas();
@@ -151,10 +154,13 @@ private:
     void aplicarDescuento(double descuento);
     void habilitarPago();
     void noHayProductos();
-    void tipoConMerma(int item, bool conPrivilegio);
+    void tipoConMerma(int item);
     void registrarPorTipo(int tipo);
     void contado();
     void recalcularAfectoExento();
+    // Registers the sale as operation `tipo`; throws DbError when nothing was recorded.
+    void registrarVenta(int tipo);
+    // The same, telling a failure; true when registered.
     bool registrar(int tipo);
     void enfocar(Control control, bool seleccionar = false);
     double numeroDe(const QString& texto, double siNoEs) const;

@@ -1,6 +1,7 @@
 #include "sales/RegistroVenta.h"
 
 #include "data/Database.h"
+#include "sales/IngresoVenta.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -26,7 +27,7 @@ QList<LineaVentaRegistrada> leerLineas(Database& db, int temporal, int caja)
     QSqlQuery q = db.exec(
         QStringLiteral("select t.CODIDBASICO, t.DESCRIPCION, t.PRECIO, t.CANTIDAD, t.SUBTOTAL, t.DESCUENTO,"
                        " t.TOTAL from %1 t join CAJAS c on c.NOMBRE = t.CAJA where c.CAJA_ID = :caja")
-            .arg(TablaVenta(temporal)),
+            .arg(tablaVenta(temporal)),
         {{QStringLiteral("caja"), caja}});
     QList<LineaVentaRegistrada> lineas;
     while (q.next()) {
@@ -100,20 +101,10 @@ QString motivo(const DbError& e)
 
 }  // namespace
 
-QString TablaVenta(int venta)
-{
-    switch (venta) {
-    case 2:
-        return QStringLiteral("TMPVENT2");
-    case 3:
-        return QStringLiteral("TMPVENT3");
-    default:
-        return QStringLiteral("TMPVENTA");
-    }
-}
-
 VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos)
 {
+    if (datos.TEMPORAL < 1 || datos.TEMPORAL > 3)
+        throw DbError(QStringLiteral("No existe la venta %1.").arg(datos.TEMPORAL));
     for (int intento = 1;; ++intento) {
         try {
             return registrarUnaVez(db, datos);

@@ -53,7 +53,4 @@ struct VentaRegistrada {
 // registration is retried. Throws DbError with a readable message when nothing was recorded.
 VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos);
 
-// The temporary table of sale 1, 2 or 3.
-QString TablaVenta(int venta);
-
 }  // namespace abarrix

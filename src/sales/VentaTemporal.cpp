@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "foundation/Money.h"
-#include "sales/RegistroVenta.h"
+#include "sales/IngresoVenta.h"
 
 #include <QSqlQuery>
 
@@ -15,7 +15,7 @@ VentaTemporal::VentaTemporal(Database& db, QString caja, int venta)
 
 QString VentaTemporal::tabla() const
 {
-    return TablaVenta(m_venta);
+    return tablaVenta(m_venta);
 }
 
 QList<VentaTemporal::Linea> VentaTemporal::lineas() const

@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 
-#include "sales/RegistroVenta.h"
+#include "sales/IngresoVenta.h"
 
 #include <QSqlQuery>
 #include <QVariantMap>
@@ -77,7 +77,7 @@ public:
         const double subtotal = precio * cantidad;
         db().exec(QString("insert into %1 (CAJA, CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL,"
                           " DESCUENTO, TOTAL) values (:caja, :c, :d, :p, :q, :s, 0, :s)")
-                      .arg(TablaVenta(venta)),
+                      .arg(tablaVenta(venta)),
                   {{"caja", caja},
                    {"c", codigo},
                    {"d", p ? p->descripcion : QString("Sin ficha")},
@@ -107,7 +107,7 @@ public:
     }
     int lineas(int venta, const QString& caja = kNombreCaja)
     {
-        return contar(QString("select count(*) from %1 where CAJA = :caja").arg(TablaVenta(venta)),
+        return contar(QString("select count(*) from %1 where CAJA = :caja").arg(tablaVenta(venta)),
                       {{"caja", caja}});
     }
 
