@@ -71,4 +71,39 @@ int CorregirBoleta(Database& db, const BoletaEmitida& anterior, double numero, c
     return filas;
 }
 
+QDate FechaBoleta(const QString& texto)
+{
+    return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QString ErrorCampoBoleta(CampoBoleta campo, const QString& texto)
+{
+    bool ok = false;
+    switch (campo) {
+    case CampoBoleta::Numero:
+        texto.trimmed().toLongLong(&ok);
+        return ok ? QString() : QStringLiteral("El número ingresado no es válido");
+    case CampoBoleta::Fecha:
+        return FechaBoleta(texto).isValid() ? QString() : QStringLiteral("La fecha ingresada no es válida");
+    case CampoBoleta::Monto:
+        texto.trimmed().toLongLong(&ok);
+        return ok ? QString() : QStringLiteral("El monto ingresado no es válido");
+    }
+    return {};
+}
+
+QString CambiarSiguienteBoletaTexto(Database& db, const QString& impresora, const QString& texto)
+{
+    const QString numero = texto.trimmed();
+    if (numero.isEmpty())
+        return QStringLiteral("Ingrese un número de Boleta");
+    bool ok = false;
+    const qint64 siguiente = numero.toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("'%1' no es un número de boleta válido.").arg(numero);
+    if (!CambiarSiguienteBoleta(db, impresora, siguiente))
+        return QStringLiteral("No existe el correlativo de boletas %1.").arg(impresora);
+    return {};
+}
+
 }  // namespace abarrix

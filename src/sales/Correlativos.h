@@ -44,4 +44,15 @@ QList<BoletaEmitida> BoletasEmitidas(Database& db, const QString& caja = {});
 int CorregirBoleta(Database& db, const BoletaEmitida& anterior, double numero, const QDate& fecha,
                    double monto);
 
+// The boxes of the receipt correction screen.
+enum class CampoBoleta { Numero, Fecha, Monto };
+// The message for a box holding an invalid value ("El número ingresado no es válido", ...), or
+// an empty text when it is valid. Number and amount are whole numbers, the date "dd/MM/yyyy".
+QString ErrorCampoBoleta(CampoBoleta campo, const QString& texto);
+QDate FechaBoleta(const QString& texto);
+
+// "&Aceptar" of the next-number change: the message to show, or an empty text when the counter
+// now gives `texto` as the next number. Throws DbError.
+QString CambiarSiguienteBoletaTexto(Database& db, const QString& impresora, const QString& texto);
+
 }  // namespace abarrix

@@ -55,6 +55,7 @@ Vuelto::Vuelto(AppContext& ctx, Gaveta& gaveta) : m_ctx(ctx), m_gaveta(gaveta) {
 
 void Vuelto::preparar(double afecto, double exento, double total)
 {
+    m_vista.conMontos = true;
     m_vista.afecto = afecto;
     m_vista.exento = exento;
     m_vista.total = total;
@@ -181,6 +182,7 @@ std::optional<int> Vuelto::puntosDeLaVenta()
 
 void Vuelto::limpiar()
 {
+    m_vista.conMontos = false;
     m_vista.afecto = 0;
     m_vista.exento = 0;
     m_vista.total = 0;

@@ -32,6 +32,7 @@ enum class PasoVuelto {
 class Vuelto {
 public:
     struct Vista {
+        bool conMontos = false;        // the amount boxes show the amounts handed over
         double afecto = 0;
         double exento = 0;
         double total = 0;

@@ -564,6 +564,11 @@ private slots:
         e.concede = true;
         TSalaVenta sala(e.ctx, e.verifica());
         QVERIFY(mostrar(sala));
+        // A screen the button opens is closed again at once.
+        QTimer::singleShot(0, &sala, [&sala] {
+            if (QWidget* abierta = QApplication::activeModalWidget(); abierta && abierta != &sala)
+                abierta->close();
+        });
         QTest::mouseClick(boton(sala, qPrintable(nombre)), Qt::LeftButton);
         QCOMPARE(e.privilegiosPedidos, pedidos);
         QVERIFY(sala.isVisible());

@@ -5,8 +5,6 @@
 #include <functional>
 #include <memory>
 
-class QKeyEvent;
-
 namespace Ui {
 class TEntregaVuelto;
 }
@@ -17,6 +15,7 @@ struct AppContext;
 class EnterNavigator;
 class Gaveta;
 class Vuelto;
+enum class PasoVuelto;
 
 // The change screen "El Abarrix v. 2008 - Vuelto a Entregar", shown by the till once a sale's
 // total is known. Created once and kept.
@@ -45,12 +44,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
+    void done(int resultado) override;
 
 private:
     void mostrar();
-    void seguir(int paso);
+    void seguir(PasoVuelto paso);
     void elegirMedio(int indice);
     void aceptar();
     void abrirPuntaje();
@@ -61,7 +60,6 @@ private:
     std::function<bool(int)> m_verificaPrivilegios;
     Gaveta& m_gaveta;
     EnterNavigator* m_teclado;
-    bool m_cerrando = false;
 };
 
 }  // namespace abarrix

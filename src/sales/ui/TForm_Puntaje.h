@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/Puntaje.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -12,7 +14,7 @@ namespace abarrix {
 
 struct AppContext;
 class EnterNavigator;
-class Puntaje;
+class TBusquedaGral;
 
 // The points screen "Puntaje": credits a sale's loyalty points to a customer found by RUT (or
 // through the customer search), creates the customer when the RUT is new, and redeems points
@@ -43,11 +45,13 @@ private:
     void buscarCliente();
     bool confirmarDescuento();
     void aceptar();
+    void seguir(Puntaje::Paso paso);
     void mostrarCliente();
 
     AppContext& m_ctx;
     std::unique_ptr<Ui::TForm_Puntaje> ui;
     std::unique_ptr<Puntaje> m_puntaje;
+    std::unique_ptr<TBusquedaGral> m_busqueda;  // the customer search, made on first use
     EnterNavigator* m_teclado;
 };
 
