@@ -48,18 +48,14 @@ void LeerSeccionImagen(AppContext& ctx, const IniFile& ini)
 
 bool GuardarImagenInicio(AppContext& ctx, const QString& archivo)
 {
-    if (!guardar(ctx, QStringLiteral("Path"), archivo))
-        return false;
     ctx.ImagenInicio = archivo;
-    return true;
+    return guardar(ctx, QStringLiteral("Path"), archivo);
 }
 
 bool GuardarAjusteImagen(AppContext& ctx, bool ajustar)
 {
-    if (!guardar(ctx, QStringLiteral("Strech"), ajustar ? QStringLiteral("S") : QStringLiteral("N")))
-        return false;
     ctx.AjustarImagenInicio = ajustar;
-    return true;
+    return guardar(ctx, QStringLiteral("Strech"), ajustar ? QStringLiteral("S") : QStringLiteral("N"));
 }
 
 }  // namespace abarrix

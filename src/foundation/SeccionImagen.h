@@ -12,8 +12,9 @@ class IniFile;
 // picture is stretched unless Strech is "N"; an empty ValProd means utilitarios/nueva.
 void LeerSeccionImagen(AppContext& ctx, const IniFile& ini);
 
-// The start screen's picture menu: stores the choice in section Imagen of Config.Ini and in
-// the context. When the file cannot be written the user is told and false returned.
+// The start screen's picture menu: takes the choice into the context and stores it in section
+// Imagen of Config.Ini. When the file cannot be written the user is told and false returned;
+// the choice still holds for this run.
 bool GuardarImagenInicio(AppContext& ctx, const QString& archivo);
 bool GuardarAjusteImagen(AppContext& ctx, bool ajustar);
 

@@ -19,19 +19,6 @@ namespace {
 const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                      isc_tpb_rec_version, isc_tpb_nowait};
 
-QString statusText(const ISC_STATUS* status)
-{
-    QString text;
-    char buffer[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p)) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QString::fromUtf8(buffer);
-    }
-    return text;
-}
-
 isc_db_handle attachmentOf(Database& db)
 {
     const QVariant handle = db.db().driver() ? db.db().driver()->handle() : QVariant();
@@ -98,8 +85,13 @@ public:
 private:
     void check(ISC_STATUS result, const QString& sql)
     {
-        if (result)
-            throw DbError(statusText(m_status), sql);
+        if (!result)
+            return;
+        // The first line names the failure, such as a lock conflict.
+        char text[512];
+        const ISC_STATUS* status = m_status;
+        fb_interpret(text, sizeof text, &status);
+        throw DbError(QString::fromUtf8(text), sql);
     }
 
     isc_db_handle m_attachment;

@@ -9,6 +9,7 @@
 #include "foundation/SeccionImagen.h"
 #include "foundation/SegundoUsuario.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQueue>
 #include <QSqlQuery>
@@ -116,6 +117,30 @@ public:
     AppContext ctx;
     Ingreso ingreso;
     ScriptedSegundoUsuario segundo;
+};
+
+// A data root with this Config.Ini (none when the text is null) and no database.
+class ConfigFixture {
+public:
+    explicit ConfigFixture(const QString& contenido) : ctx(root.root(), db, prompter)
+    {
+        QFile file(root.root().configIni());
+        if (!contenido.isNull() && file.open(QIODevice::WriteOnly))
+            file.write(contenido.toUtf8());
+    }
+
+    IniFile ini()
+    {
+        IniFile ini(root.root().configIni());
+        if (!ini.load())
+            QTest::qFail("Config.Ini cannot be read", __FILE__, __LINE__);
+        return ini;
+    }
+
+    test::TempDataRoot root;
+    test::ScriptedPrompter prompter;
+    Database db{QStringLiteral("sin-abrir")};
+    AppContext ctx;
 };
 
 const QStringList kTablasPendientes = {"TMPVENTA", "TMPVENT2", "TMPVENT3"};
@@ -466,16 +491,8 @@ private slots:
     {
         QFETCH(QString, contenido);
         QFETCH(QString, clave);
-        test::TempDataRoot root;
-        const QString path = root.root().configIni();
-        if (!contenido.isNull()) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(contenido.toUtf8());
-        }
-        IniFile ini(path);
-        QVERIFY(ini.load());
-        QCOMPARE(ClaveInicial(ini), clave);
+        ConfigFixture f(contenido);
+        QCOMPARE(ClaveInicial(f.ini()), clave);
     }
 
     void firstLoginClearsOnlyThisRegistersPendingLines()
@@ -570,57 +587,39 @@ private slots:
         QFETCH(QString, campo);
         QFETCH(QVariant, esperado);
 
-        test::TempDataRoot root;
-        test::ScriptedPrompter prompter;
-        Database db(QStringLiteral("sin-abrir"));
-        AppContext ctx(root.root(), db, prompter);
-        QFile file(root.root().configIni());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contenido.toUtf8());
-        file.close();
-
-        IniFile ini(root.root().configIni());
-        QVERIFY(ini.load());
-        LeerSeccionImagen(ctx, ini);
+        ConfigFixture f(contenido);
+        LeerSeccionImagen(f.ctx, f.ini());
 
         const QHash<QString, QVariant> campos = {
-            {"ImagenInicio", ctx.ImagenInicio},
-            {"AjustarImagenInicio", ctx.AjustarImagenInicio},
-            {"TresVentas", ctx.TresVentas},
-            {"DeudaPrecioActual", ctx.DeudaPrecioActual},
-            {"DescuentoEnPorcentaje", ctx.DescuentoEnPorcentaje},
-            {"ImprimirBoleta", ctx.ImprimirBoleta},
-            {"RegistrarBoleta", ctx.RegistrarBoleta},
-            {"VentasPorValor", ctx.VentasPorValor},
-            {"TituloVentanas", ctx.TituloVentanas},
-            {"CarpetaValProd", ctx.CarpetaValProd},
-            {"CarpetaDropBox", ctx.CarpetaDropBox},
+            {"ImagenInicio", f.ctx.ImagenInicio},
+            {"AjustarImagenInicio", f.ctx.AjustarImagenInicio},
+            {"TresVentas", f.ctx.TresVentas},
+            {"DeudaPrecioActual", f.ctx.DeudaPrecioActual},
+            {"DescuentoEnPorcentaje", f.ctx.DescuentoEnPorcentaje},
+            {"ImprimirBoleta", f.ctx.ImprimirBoleta},
+            {"RegistrarBoleta", f.ctx.RegistrarBoleta},
+            {"VentasPorValor", f.ctx.VentasPorValor},
+            {"TituloVentanas", f.ctx.TituloVentanas},
+            {"CarpetaValProd", f.ctx.CarpetaValProd},
+            {"CarpetaDropBox", f.ctx.CarpetaDropBox},
         };
         QVERIFY(campos.contains(campo));
         if (esperado == QVariant("<nueva>"))
-            esperado = root.root().emptyDatabaseFolder();
+            esperado = f.root.root().emptyDatabaseFolder();
         QCOMPARE(campos.value(campo), esperado);
     }
 
     void pictureMenuWritesTheImageSection()
     {
-        test::TempDataRoot root;
-        test::ScriptedPrompter prompter;
-        Database db(QStringLiteral("sin-abrir"));
-        AppContext ctx(root.root(), db, prompter);
-        {
-            QFile file(root.root().configIni());
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[ConexionDB]\nServidor=caja1\n[Imagen]\nTresVtas=S\nStrech=S\n");
-        }
+        ConfigFixture f("[ConexionDB]\nServidor=caja1\n[Imagen]\nTresVtas=S\nStrech=S\n");
+        AppContext& ctx = f.ctx;
 
         QVERIFY(GuardarImagenInicio(ctx, "/fotos/nueva.png"));
         QVERIFY(GuardarAjusteImagen(ctx, false));
         QCOMPARE(ctx.ImagenInicio, "/fotos/nueva.png");
         QCOMPARE(ctx.AjustarImagenInicio, false);
 
-        IniFile ini(root.root().configIni());
-        QVERIFY(ini.load());
+        IniFile ini = f.ini();
         QCOMPARE(ini.value("Imagen", "Path"), "/fotos/nueva.png");
         QCOMPARE(ini.value("Imagen", "Strech"), "N");
         QCOMPARE(ini.value("Imagen", "TresVtas"), "S");
@@ -629,7 +628,18 @@ private slots:
         QVERIFY(GuardarAjusteImagen(ctx, true));
         QVERIFY(ini.load());
         QCOMPARE(ini.value("Imagen", "Strech"), "S");
-        QVERIFY(prompter.texts().isEmpty());
+        QVERIFY(f.prompter.texts().isEmpty());
+    }
+
+    void pictureMenuReportsAConfigItCannotWrite()
+    {
+        ConfigFixture f{QString()};
+        QVERIFY(QDir().mkpath(f.root.root().configIni()));  // a folder where the file should be
+
+        QVERIFY(!GuardarAjusteImagen(f.ctx, false));
+        QCOMPARE(f.prompter.entries().size(), 1);
+        QCOMPARE(f.prompter.entries().first().icon, Prompter::Icon::Error);
+        QVERIFY(!f.ctx.AjustarImagenInicio);  // the choice holds for this run
     }
 };
 

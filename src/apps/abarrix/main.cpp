@@ -1,7 +1,9 @@
 #include "data/ConexionBD.h"
 #include "data/Database.h"
+#include "data/IniFile.h"
 #include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
+#include "foundation/Login.h"
 #include "foundation/Settings.h"
 #include "foundation/Shutdown.h"
 #include "platform/Host.h"
@@ -77,15 +79,25 @@ int main(int argc, char* argv[])
     QtApplicationFonts fonts;
     try {
         ActualizaVarios(ctx);
+        // A new database starts with the owner's account, its password a setting.
+        IniFile config(ctx.root.configIni());
+        config.load();
+        SembrarDueno(ctx, ClaveInicial(config));
     } catch (const DbError& e) {
         prompter.error(e.message());
+        return 1;
+    } catch (const std::exception& e) {
+        prompter.error(QString::fromStdString(e.what()));
         return 1;
     }
     for (const QString& file : ArchivosFuentes(ctx))
         fonts.add(file);
 
-    TInicio inicio(ctx.root);
+    Ingreso ingreso(ctx);  // this run's logins: the failed attempts, the first login's clean-up
+    TInicio inicio(ctx, ingreso);
     startup.startScreenCreated();
+    TPrincipal principal(ctx, inicio.verificaPrivilegios());
+    inicio.setMenuPrincipal([&principal] { principal.exec(); });
     // The other screens are created the first time they are shown and then kept. Where one
     // refers to another, the order is this: TPrincipal (its button glyphs from ico1..ico4),
     // TSalaVenta, TIngresoClave, TAjusteCaja, TIngresoProductosCompra, TMenuMantencion,

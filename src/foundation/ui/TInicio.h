@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/DataRoot.h"
-
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -12,26 +11,52 @@ class TInicio;
 
 namespace abarrix {
 
-// The start screen and main window of the till program: the shop's picture and title. Closing
-// it ("&Salir" or Escape) ends the program, which then runs the shutdown.
-//
-// The login arrives here: the button OK "&Entrar" beside "&Salir" (its slot OKClick), which
-// opens the password screen and then the main menu.
+struct AppContext;
+class Ingreso;
+class SegundoUsuario;
+class TIngresoClave;
+
+// The start screen and main window of the till program: the shop's picture and title, the
+// login ("&Entrar") and the way out ("&Salir" or Escape). Closing it ends the program, which
+// then runs the shutdown. Its creation reads this PC's switches of section Imagen of
+// Config.Ini into the context.
 class TInicio : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TInicio(const platform::DataRoot& root, QWidget* parent = nullptr);
+    TInicio(AppContext& ctx, Ingreso& ingreso, QWidget* parent = nullptr);
     ~TInicio() override;
 
     // The caption shown above the picture (the shop's title, from the settings).
     void setTitulo(const QString& titulo);
     QString titulo() const;
 
+    // Opens the main menu modally after a successful login; the start screen shows again when
+    // it returns.
+    void setMenuPrincipal(std::function<void()> abrir);
+    // The privilege check the menus use, with this screen's password screen for a second user.
+    std::function<bool(int)> verificaPrivilegios();
+    // The password screen in second-user mode, for the screens that authorise an operation.
+    SegundoUsuario& segundoUsuario();
+
+    // What "Cambiar Imagen" does with the chosen file: shows it and keeps it as the start picture.
+    void cambiarImagen(const QString& archivo);
+
+public slots:
+    // "&Entrar": the first login's clean-up, the password screen, then the main menu.
+    void OKClick();
+
 private:
-    void loadPicture(const platform::DataRoot& root);
+    void loadPicture();
+    void mostrarImagen();
+    void elegirImagen();
+    void ajustarImagen(bool ajustar);
 
     std::unique_ptr<Ui::TInicio> ui;
+    AppContext& m_ctx;
+    Ingreso& m_ingreso;
+    TIngresoClave* m_clave = nullptr;
+    std::function<void()> m_abrirMenuPrincipal;
 };
 
 }  // namespace abarrix
