@@ -23,7 +23,7 @@ struct Reproductor::Privado {
 struct Reproductor::Privado {};
 #endif
 
-Reproductor::Reproductor(QObject* parent) : QObject(parent), d(std::make_unique<Privado>()) {}
+Reproductor::Reproductor(QObject* parent) : QObject(parent) {}
 
 Reproductor::~Reproductor() = default;
 
@@ -32,6 +32,8 @@ EntornoOprVenta::Sonido Reproductor::reproducir(const QString& ruta)
     if (!QFileInfo(ruta).isFile())
         return EntornoOprVenta::Sonido::SinArchivo;
 #ifdef ABARRIX_SONIDO
+    if (!d)
+        d = std::make_unique<Privado>();  // the audio system is reached at the first sound
     const QUrl url = QUrl::fromLocalFile(ruta);
     if (ruta.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
         d->efecto.setSource(url);

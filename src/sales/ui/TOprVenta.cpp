@@ -263,9 +263,7 @@ void TOprVenta::ingresarProductos()
         m_ingreso->setReproductor(
             [this](const QString& archivo) { sonido(platform::findCaseInsensitive(m_ctx.root.sounds(), archivo)); });
     }
-    hide();
-    m_ingreso->ingresar();
-    show();
+    abrir(*m_ingreso);
 }
 
 void TOprVenta::entregarVuelto(double total, double exento, double afecto)

@@ -1,0 +1,130 @@
+// The till screen's wiring: what it shows, Enter order, keys, the drawer and closing.
+#include "VentaFixture.h"
+
+#include "foundation/AppContext.h"
+#include "sales/Gaveta.h"
+#include "sales/ui/TOprVenta.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using namespace abarrix;
+using test::VentaFixture;
+
+namespace {
+
+struct Caja {
+    VentaFixture f;
+    test::ScriptedPrompter prompter;
+    AppContext ctx{f.root.root(), f.db(), prompter};
+    QList<int> niveles;
+    std::unique_ptr<TOprVenta> till;
+
+    Caja()
+    {
+        ctx.CajaActual = VentaFixture::kNombreCaja;
+        ctx.NumeroCajaActual = VentaFixture::kCaja;
+        ctx.ImpresoraCorrelativo = "IMPRESORA1";
+        till = std::make_unique<TOprVenta>(ctx, [this](int nivel) {
+            niveles << nivel;
+            return true;
+        });
+    }
+    bool mostrar()
+    {
+        till->show();
+        return QTest::qWaitForWindowActive(till.get());
+    }
+    template <class T = QLineEdit>
+    T* campo(const char* nombre)
+    {
+        return till->findChild<T*>(nombre);
+    }
+};
+
+}  // namespace
+
+class TestOprVentaPantalla : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheNextNumberAndWaitsForTheSeller()
+    {
+        Caja p;
+        p.f.agregarLinea(1, "0001", 1);
+        QVERIFY(p.mostrar());
+        QCOMPARE(p.campo("Boleta")->text(), QString("101"));
+        QVERIFY(p.campo("Boleta")->isReadOnly());
+        QCOMPARE(p.campo("CodVendedor")->text(), QString("1"));
+        QCOMPARE(p.campo("Fecha")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+        QTRY_VERIFY(p.campo("CodVendedor")->hasFocus());
+        QVERIFY(!p.campo<QTableView>("Grilla")->isEnabled());
+        QVERIFY(!p.campo<QComboBox>("ComboPago")->isEnabled());
+        QCOMPARE(p.campo<QComboBox>("ComboTipo")->currentText(), QString("Venta"));
+        QCOMPARE(p.campo<QComboBox>("ComboPago")->currentText(), QString("Contado"));
+        QCOMPARE(p.campo<QComboBox>("ComboTipoCredito")->currentText(), QString("Libreta"));
+        QCOMPARE(p.f.lineas(1), 0);  // opening drops the register's pending lines
+    }
+
+    void enterChecksTheSellerAndMovesOn()
+    {
+        Caja p;
+        QVERIFY(p.mostrar());
+        QLineEdit* vendedor = p.campo("CodVendedor");
+        vendedor->setFocus();
+        vendedor->setText("0");
+        QTest::keyClick(vendedor, Qt::Key_Return);
+        QCOMPARE(p.prompter.texts(), QStringList{"Debe ingresar un código de vendedor mayor o igual a 0."});
+        QVERIFY(vendedor->hasFocus());
+        vendedor->setText("3");
+        QTest::keyClick(vendedor, Qt::Key_Return);
+        QTRY_VERIFY(p.campo("Boleta")->hasFocus());
+    }
+
+    void discountBoxTakesOnlyAmounts()
+    {
+        Caja p;
+        QVERIFY(p.mostrar());
+        QLineEdit* descuento = p.campo("Descuento");
+        descuento->setFocus();
+        QTest::keyClicks(descuento, "1a2.5-x");
+        QCOMPARE(descuento->text(), QString("12.5-"));
+    }
+
+    void f10OpensTheDrawerTwoSecondsLater()
+    {
+        Caja p;
+        const QString puerto = p.f.root.path() + "/gaveta.txt";
+        p.ctx.PuertoGaveta = puerto;
+        QVERIFY(p.mostrar());
+        QTest::keyClick(p.campo("CodVendedor"), Qt::Key_F10);
+        QVERIFY(!QFile::exists(puerto));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(puerto), 5000);
+        QFile f(puerto);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), Gaveta::secuencia());
+    }
+
+    void f4OpensPointsOnlyWhenActive()
+    {
+        Caja p;
+        QVERIFY(p.mostrar());
+        QTest::keyClick(p.campo("CodVendedor"), Qt::Key_F4);
+        QCOMPARE(p.niveles, QList<int>{});
+    }
+
+    void salirClosesWhenNoSaleIsOpen()
+    {
+        Caja p;
+        QVERIFY(p.mostrar());
+        QTest::keyClick(p.campo("CodVendedor"), Qt::Key_Escape);
+        QTRY_VERIFY(!p.till->isVisible());
+    }
+};
+
+QTEST_MAIN(TestOprVentaPantalla)
+#include "tst_oprventa_pantalla.moc"
