@@ -117,6 +117,22 @@ private slots:
         QCOMPARE(p.niveles, QList<int>{});
     }
 
+    // Showing again after a screen it opened (entry, change, help) keeps the parked sales; only a
+    // new opening from the menu drops them.
+    void onlyANewOpeningDropsParkedSales()
+    {
+        Caja p;
+        QVERIFY(p.mostrar());
+        p.f.agregarLinea(2, "0001", 1);
+        p.till->hide();
+        QVERIFY(p.mostrar());
+        QCOMPARE(p.f.lineas(2), 1);
+        QTest::keyClick(p.campo("CodVendedor"), Qt::Key_Escape);
+        QTRY_VERIFY(!p.till->isVisible());
+        QVERIFY(p.mostrar());
+        QCOMPARE(p.f.lineas(2), 0);
+    }
+
     void salirClosesWhenNoSaleIsOpen()
     {
         Caja p;

@@ -87,11 +87,14 @@ void TOprVenta::setImprimirBoleta(ImprimirBoletaSegunTipo imprimir)
     m_logica.setImprimirBoleta(std::move(imprimir));
 }
 
+// Only the menu's opening counts: the till shows itself again after every screen it opened
+// (entry, change, help), and that must leave the sales as they are.
 void TOprVenta::showEvent(QShowEvent* event)
 {
     Pantalla::showEvent(event);
-    if (event->spontaneous() || m_logica.operacionEnCurso())
+    if (m_abierta)
         return;
+    m_abierta = true;
     m_logica.mostrar();
     m_logica.activar();
     mostrar();
@@ -100,8 +103,10 @@ void TOprVenta::showEvent(QShowEvent* event)
 void TOprVenta::reject()
 {
     leer();
-    if (m_logica.puedeCerrar())
-        Pantalla::reject();
+    if (!m_logica.puedeCerrar())
+        return;
+    m_abierta = false;
+    Pantalla::reject();
 }
 
 // ---------------------------------------------------------------- keys

@@ -75,6 +75,7 @@ private:
     std::unique_ptr<TMerma> m_merma;
     QSqlQueryModel* m_lineas;
     QTimer m_parpadeo;  // blinks "VENTA PENDIENTE...!"
+    bool m_abierta = false;  // opened by the menu and not closed since
 };
 
 }  // namespace abarrix
