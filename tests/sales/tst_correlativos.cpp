@@ -4,7 +4,15 @@
 #include "sales/Correlativos.h"
 #include "sales/RegistroVenta.h"
 
+#include "foundation/AppContext.h"
+#include "sales/ui/TForm_CambiaBoleta.h"
+#include "sales/ui/TFormCorre.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace abarrix;
 using test::VentaFixture;
@@ -103,7 +111,73 @@ private slots:
         // Once changed, the old values find nothing.
         QCOMPARE(CorregirBoleta(f.db(), anterior, 901, ayer, 1500), 0);
     }
+
+    void boxesOfTheCorrection_data()
+    {
+        QTest::addColumn<int>("campo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("number") << int(CampoBoleta::Numero) << "1234" << "";
+        QTest::newRow("number with letters") << int(CampoBoleta::Numero) << "12a" << "El número ingresado no es válido";
+        QTest::newRow("number with decimals") << int(CampoBoleta::Numero) << "12.5" << "El número ingresado no es válido";
+        QTest::newRow("date") << int(CampoBoleta::Fecha) << "28/02/2026" << "";
+        QTest::newRow("impossible date") << int(CampoBoleta::Fecha) << "31/02/2026" << "La fecha ingresada no es válida";
+        QTest::newRow("amount") << int(CampoBoleta::Monto) << "1990" << "";
+        QTest::newRow("empty amount") << int(CampoBoleta::Monto) << "" << "El monto ingresado no es válido";
+    }
+    void boxesOfTheCorrection()
+    {
+        QFETCH(int, campo);
+        QFETCH(QString, texto);
+        QFETCH(QString, mensaje);
+        QCOMPARE(ErrorCampoBoleta(CampoBoleta(campo), texto), mensaje);
+    }
+
+    void changeScreen_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<double>("contador");
+        QTest::newRow("new number") << "500" << "Correlativo de boleta cambiado" << 499.0;
+        QTest::newRow("empty") << " " << "Ingrese un número de Boleta" << 100.0;
+        QTest::newRow("a sign only") << "+" << "'+' no es un número de boleta válido." << 100.0;
+    }
+    void changeScreen()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, mensaje);
+        QFETCH(double, contador);
+        VentaFixture f;
+        test::ScriptedPrompter prompter;
+        AppContext ctx(f.root.root(), f.db(), prompter);
+        ctx.ImpresoraCorrelativo = "IMPRESORA1";
+        TForm_CambiaBoleta pantalla(ctx, "101");
+        QCOMPARE(pantalla.findChild<QLineEdit*>("NumBoleta")->text(), QString("101"));
+        pantalla.findChild<QLineEdit*>("NumBoleta")->setText(texto);
+        pantalla.findChild<QPushButton*>("Aceptar")->click();
+        QCOMPARE(prompter.texts(), QStringList{mensaje});
+        QCOMPARE(f.correlativo(), contador);
+        QCOMPARE(pantalla.result() == QDialog::Accepted, contador != 100.0);
+    }
+
+    void reviewListsEachRegisterOnce()
+    {
+        VentaFixture f;
+        f.agregarCaja(2, "CAJA2", "IMPRESORA1");
+        test::ScriptedPrompter prompter;
+        AppContext ctx(f.root.root(), f.db(), prompter);
+        TFormCorre pantalla(ctx);
+        for (int vez = 0; vez < 2; ++vez) {
+            pantalla.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&pantalla));
+            pantalla.hide();
+        }
+        QComboBox* cajas = pantalla.findChild<QComboBox*>("ComboCaja");
+        QCOMPARE(cajas->count(), 2);
+        QCOMPARE(cajas->itemText(0), QString("CAJA1"));
+        QCOMPARE(cajas->itemText(1), QString("CAJA2"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestCorrelativos)
+QTEST_MAIN(TestCorrelativos)
 #include "tst_correlativos.moc"
