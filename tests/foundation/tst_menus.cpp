@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 #include <QTimer>
 
 using namespace abarrix;
@@ -562,6 +564,11 @@ private slots:
         QFETCH(QList<int>, pedidos);
         Entorno e;
         e.concede = true;
+        std::optional<test::TestDatabase> tienda;
+        if (nombre == "Ventas") {  // the till works on the shop's database
+            tienda.emplace(e.raiz.path() + "/tienda.fdb", QStringLiteral("tst_menus_tienda"));
+            e.db.open(tienda->params());
+        }
         TSalaVenta sala(e.ctx, e.verifica());
         QVERIFY(mostrar(sala));
         // A screen the button opens is closed again at once.
