@@ -15,9 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
-#include <QTimer>
 
 using namespace abarrix;
 using E = EtiquetaMapa;
