@@ -40,6 +40,9 @@ void LeerSeccionImagen(AppContext& ctx, const IniFile& ini)
     ctx.RegistrarBoleta = marcado("GrabaBol");
     ctx.VentasPorValor = marcado("Valor");
     ctx.TituloVentanas = texto("Titulo");
+    // Windows need a caption the cashier can tell apart in the task bar.
+    if (ctx.TituloVentanas.isEmpty())
+        ctx.TituloVentanas = QStringLiteral("El Abarrix");
     ctx.CarpetaValProd = texto("ValProd");
     if (ctx.CarpetaValProd.isEmpty())
         ctx.CarpetaValProd = ctx.root.emptyDatabaseFolder();

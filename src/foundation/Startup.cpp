@@ -204,6 +204,8 @@ void Startup::bindRegister()
     const QString nombre = m_services.registrarCaja(m_ctx.db, m_ctx.EquipoActual.toUpper());
     m_ctx.prompter.information(kPcBound + nombre);
     loadIdentity();
+    // A register bound just now would otherwise have no receipt counter until the next start.
+    seedCounters();
 }
 
 void Startup::startScreenCreated()

@@ -59,7 +59,12 @@ void Vuelto::preparar(double afecto, double exento, double total)
     m_vista.afecto = afecto;
     m_vista.exento = exento;
     m_vista.total = total;
-    m_ctx.Till.VentaNoGrabada = false;
+    // Nothing of the previous sale's money is handed back with this one.
+    EstadoTill& till = m_ctx.Till;
+    till.VentaNoGrabada = false;
+    till.DineroRecibido = till.VueltoEntregado = till.DineroMonto = till.VueltoMonto = 0;
+    till.DineroTexto.clear();
+    till.VueltoTexto.clear();
 }
 
 void Vuelto::activar()
@@ -110,7 +115,7 @@ PasoVuelto Vuelto::enterDinero(const QString& texto)
     if (*dinero == 0) {
         // The exact amount was paid, or the cashier skips the change.
         m_ctx.Till.MedioDePago = textoMedio();
-        abrirGaveta();
+        m_gaveta.abrir();
         return PasoVuelto::Cerrar;
     }
     m_ctx.Till.VueltoEntregado = *dinero - m_vista.total;
@@ -119,7 +124,7 @@ PasoVuelto Vuelto::enterDinero(const QString& texto)
         return PasoVuelto::SeleccionarDinero;
     }
     m_vista.vuelto = textoPlano(m_ctx.Till.VueltoEntregado);
-    abrirGaveta();
+    m_gaveta.abrir();
     return PasoVuelto::IrAOk;
 }
 
@@ -188,11 +193,6 @@ void Vuelto::limpiar()
     m_vista.total = 0;
     m_vista.dinero.clear();
     m_vista.vuelto.clear();
-}
-
-void Vuelto::abrirGaveta()
-{
-    m_gaveta.abrir();
 }
 
 QString Vuelto::textoMedio() const

@@ -50,7 +50,7 @@ public:
 
     Vuelto(AppContext& ctx, Gaveta& gaveta);
 
-    // The till's hand-over: the amounts; the document number is cleared and the sale is marked
+    // The till's hand-over: the amounts. The money handed back is reset and the sale is marked
     // as to be recorded (Till.VentaNoGrabada = false).
     void preparar(double afecto, double exento, double total);
     // Showing: the layout follows MediosDePago; cash is chosen.
@@ -74,7 +74,6 @@ public:
     bool esEfectivo() const { return m_vista.medio == 0; }
 
 private:
-    void abrirGaveta();
     QString textoMedio() const;
 
     AppContext& m_ctx;

@@ -190,6 +190,11 @@ void TestStartup::newDataRootIsLaidOutAndBound()
     QCOMPARE(run.ctx.EquipoActual, platform::computerName());
     QCOMPARE(run.ctx.CajaActual, QStringLiteral("CAJA 1"));
     QCOMPARE(run.ctx.NumeroCajaActual, 1);
+    // The register bound just now numbers its receipts from the first sale on.
+    QCOMPARE(run.db.scalar(QStringLiteral("select VALORTEXTO from VARIOSCORRE where ITEM = 1 and CAJA = :c"),
+                           {{QStringLiteral("c"), QStringLiteral("CAJA 1")}})
+                 .toString(),
+             QStringLiteral("IMPRESORA1"));
 }
 
 void TestStartup::installedRootWithConfigOpensWithoutQuestions()

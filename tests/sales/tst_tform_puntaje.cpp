@@ -154,6 +154,31 @@ private slots:
         QCOMPARE(f.prompter.texts(), QStringList{"Ningún Cliente Elegido."});
     }
 
+    void customerChosenInTheSearch()
+    {
+        Fixture f;
+        f.base.db().exec("insert into MAESDEUR (ID, RUT, CODINTDEUDOR, NOMBRE, SEGFECHPAGO) "
+                         "values (2, '76543216', 'B2', 'BETO', 30)");
+        QVERIFY(f.abrir(5));
+        QTimer::singleShot(100, [] {
+            auto* busqueda = qobject_cast<TBusquedaGral*>(QApplication::activeModalWidget());
+            QVERIFY(busqueda);
+            QTest::keyClicks(busqueda->findChild<QLineEdit*>("Palabra"), "BETO");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(f.rut, Qt::Key_Plus, Qt::KeypadModifier);
+        QVERIFY(f.prompter.texts().isEmpty());
+        QCOMPARE(f.rut->displayText(), QString("07.654.321-6"));
+        QCOMPARE(f.nombre->text(), QString("BETO"));
+        QCOMPARE(f.nuevo->text(), QString("35"));
+        QCOMPARE(f.form.focusWidget(), f.nombre);
+        f.ok->click();
+        QTRY_VERIFY(!f.form.isVisible());
+        QCOMPARE(f.puntos("76543216").toInt(), 35);
+    }
+
     void terminarWritesNothing()
     {
         Fixture f;

@@ -138,10 +138,15 @@ private slots:
     void zeroClosesAtOnce()
     {
         Fixture f(true);
+        // The previous sale gave change.
+        QCOMPARE(f.vuelto.enterDinero("5000"), PasoVuelto::IrAOk);
+        f.vuelto.preparar(1990, 0, 1990);
+        f.vuelto.activar();
         f.ctx.Till.MedioDePago = "T. DEBITO";
         QCOMPARE(f.vuelto.enterDinero("0"), PasoVuelto::Cerrar);
         QCOMPARE(f.ctx.Till.MedioDePago, QString("EFECTIVO"));
         QCOMPARE(f.ctx.Till.DineroRecibido, 0.0);
+        QCOMPARE(f.ctx.Till.VueltoEntregado, 0.0);
         QVERIFY(f.vuelto.vista().vuelto.isEmpty());
         QVERIFY(f.gaveta.pendiente());
         QVERIFY(f.prompter.texts().isEmpty());

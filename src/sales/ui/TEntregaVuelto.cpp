@@ -25,9 +25,9 @@ TEntregaVuelto::TEntregaVuelto(AppContext& ctx, Gaveta& gaveta,
     ui->Dinero->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), this));
 
-    m_teclado = new EnterNavigator(this);
+    auto* teclado = new EnterNavigator(this);
     // Each step moves the focus itself.
-    m_teclado->add(ui->cmbFormaPago, [this] {
+    teclado->add(ui->cmbFormaPago, [this] {
                   seguir(m_vuelto->enterMedio());
                   return false;
               })

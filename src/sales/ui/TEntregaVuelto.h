@@ -12,7 +12,6 @@ class TEntregaVuelto;
 namespace abarrix {
 
 struct AppContext;
-class EnterNavigator;
 class Gaveta;
 class Vuelto;
 enum class PasoVuelto;
@@ -59,7 +58,6 @@ private:
     std::unique_ptr<Vuelto> m_vuelto;
     std::function<bool(int)> m_verificaPrivilegios;
     Gaveta& m_gaveta;
-    EnterNavigator* m_teclado;
 };
 
 }  // namespace abarrix

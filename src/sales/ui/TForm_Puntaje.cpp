@@ -20,8 +20,8 @@ TForm_Puntaje::TForm_Puntaje(AppContext& ctx, std::function<bool(int)> verificaP
     ui->Descuento->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
 
-    m_teclado = new EnterNavigator(this);
-    m_teclado->add(ui->IngRutBox, [this] { return enterRut(); })
+    auto* teclado = new EnterNavigator(this);
+    teclado->add(ui->IngRutBox, [this] { return enterRut(); })
         .add(ui->Nombre)
         .add(ui->Venta)
         .add(ui->Acumulado)
@@ -86,8 +86,9 @@ void TForm_Puntaje::buscarCliente()
     m_busqueda->buscar(LlamadorBusqueda::Puntaje, cancelada, rut,
                        QStringLiteral("Puntaje - Búsqueda Cliente"));
     const Puntaje::Paso paso = m_puntaje->elegirCliente(rut, !cancelada);
+    // A RUT kept without its leading zero still fills the box from the left.
     if (paso == Puntaje::Paso::IrANombre)
-        ui->IngRutBox->setText(m_puntaje->rut());
+        ui->IngRutBox->setText(m_puntaje->rut().rightJustified(9, u'0'));
     seguir(paso);
 }
 

@@ -13,7 +13,6 @@ class TForm_Puntaje;
 namespace abarrix {
 
 struct AppContext;
-class EnterNavigator;
 class TBusquedaGral;
 
 // The points screen "Puntaje": credits a sale's loyalty points to a customer found by RUT (or
@@ -52,7 +51,6 @@ private:
     std::unique_ptr<Ui::TForm_Puntaje> ui;
     std::unique_ptr<Puntaje> m_puntaje;
     std::unique_ptr<TBusquedaGral> m_busqueda;  // the customer search, made on first use
-    EnterNavigator* m_teclado;
 };
 
 }  // namespace abarrix
