@@ -159,8 +159,14 @@ LimitesStock CatalogoProductos::limitesStock(const QString& codigoBasico)
 
 void CatalogoProductos::grabar(const Producto& producto, bool nuevo, const std::optional<LimitesStock>& limites)
 {
-    const QString& codigo = producto.codIdBasico;
     Transaction work(m_db);
+    escribir(producto, nuevo, limites);
+    work.commit();
+}
+
+void CatalogoProductos::escribir(const Producto& producto, bool nuevo, const std::optional<LimitesStock>& limites)
+{
+    const QString& codigo = producto.codIdBasico;
     if (nuevo) {
         m_db.exec(QStringLiteral("insert into MAESPRDT (%1) values (:CODIDBASICO, :CODBARRA, :CODIDAMPLIADO, "
                                  ":DESCRIPCION, :MEDIDA, :FAMILIA, :IMPUESTO, :COSTO, :COSTONETO, :MARGEN, "
@@ -203,7 +209,6 @@ void CatalogoProductos::grabar(const Producto& producto, bool nuevo, const std::
                    {"maxSala", valorOpcional(l.maxSala)}});
     }
     m_db.exec(QStringLiteral("update NUEVOPRD set DESCRIPCION = :d where CODIDBASICO = :c"), stock);
-    work.commit();
 }
 
 CatalogoProductos::Eliminacion CatalogoProductos::eliminar(const QString& codigoBasico)
@@ -226,6 +231,34 @@ CatalogoProductos::Eliminacion CatalogoProductos::eliminar(const QString& codigo
     work.commit();
     result.eliminado = true;
     return result;
+}
+
+std::optional<QString> CatalogoProductos::importar(const ProductoLegado& legado)
+{
+    Transaction work(m_db);
+    const std::optional<QString> codigo = menorCodigoDisponible();
+    if (!codigo)
+        return std::nullopt;
+    Producto p;
+    p.codIdBasico = p.codIdAmpliado = *codigo;
+    p.codBarra = legado.codBarra;
+    p.descripcion = legado.descripcion;
+    p.medida = legado.medida;
+    p.impuesto = legado.impuesto;
+    p.tipoActivo = legado.tipoActivo;
+    p.estado = legado.estado;
+    p.familia = legado.familia;
+    p.costo = money::round(legado.costo);
+    p.margen = money::round(legado.margen);
+    p.precioVenta = money::round(legado.precioVenta);
+    p.costoNeto = money::round(legado.costoNeto);
+    p.precioNeto = money::round(legado.precioNeto);
+    const QVariantMap code{{"c", *codigo}};
+    m_db.exec(QStringLiteral("delete from MAESPRDT where CODIDBASICO = :c"), code);
+    m_db.exec(QStringLiteral("delete from MAESTOCK where CODIDBASICO = :c"), code);
+    escribir(p, true, LimitesStock{6, 12, 6, 12});
+    work.commit();
+    return codigo;
 }
 
 void CatalogoProductos::dejarDisponible(const QString& codigoBasico)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogoLegado.h"
 #include "catalogue/Producto.h"
 
 #include <QStringList>
@@ -34,6 +35,8 @@ public:
     // work. `limites` replaces the stock limits when given; a new stock row starts with no
     // units. A missing stock row is created.
     void grabar(const Producto& producto, bool nuevo, const std::optional<LimitesStock>& limites);
+    // The same writes within the caller's transaction.
+    void escribir(const Producto& producto, bool nuevo, const std::optional<LimitesStock>& limites);
 
     struct Eliminacion {
         bool eliminado = false;
@@ -42,6 +45,12 @@ public:
     // Deletes the product and its stock row when the units on floor and in the warehouse,
     // each rounded to whole units, add up to 0; its code goes back to the pool.
     Eliminacion eliminar(const QString& codigoBasico);
+
+    // Takes a product of the legacy catalogue in under the smallest free code of the pool, in
+    // one transaction: amounts as whole pesos, the extended code equal to the basic code, a new
+    // stock row (limits 6, 12, 6, 12; no units) and the code taken in the pool. A stale product
+    // or stock row under that code is replaced. Nothing when the pool has no free code.
+    std::optional<QString> importar(const ProductoLegado& legado);
 
     // Marks the code free in the pool, where the pool has a row for it.
     void dejarDisponible(const QString& codigoBasico);

@@ -78,27 +78,24 @@ Foco MantProductos::nuevo()
 
 Foco MantProductos::modificar()
 {
-    if (m_estado != Estado::Inactivo)
-        return {};
-    if (m_catalogo.cantidadProductos() == 0) {
-        m_ctx.prompter.information(QStringLiteral("No existen Productos ingresados en la Base."));
-        return {};
-    }
-    m_ficha = {};
-    m_estado = Estado::CodigoModificar;
-    return foco(Campo::IngCodBox);
+    return esperarCodigo(Estado::CodigoModificar, QStringLiteral("No existen Productos ingresados en la Base."));
 }
 
 Foco MantProductos::eliminar()
 {
+    return esperarCodigo(Estado::CodigoEliminar, QStringLiteral("No existen Productos ingresados a la Base."));
+}
+
+Foco MantProductos::esperarCodigo(Estado estado, const QString& sinProductos)
+{
     if (m_estado != Estado::Inactivo)
         return {};
     if (m_catalogo.cantidadProductos() == 0) {
-        m_ctx.prompter.information(QStringLiteral("No existen Productos ingresados a la Base."));
+        m_ctx.prompter.information(sinProductos);
         return {};
     }
     m_ficha = {};
-    m_estado = Estado::CodigoEliminar;
+    m_estado = estado;
     return foco(Campo::IngCodBox);
 }
 

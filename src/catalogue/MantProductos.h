@@ -112,6 +112,8 @@ public:
     bool puedeCerrar();
 
 private:
+    // Modify and Delete: the code box, unless there is no product at all.
+    Foco esperarCodigo(Estado estado, const QString& sinProductos);
     Foco codigoNuevoIngresado(const QString& codigo);
     Foco codigoExistenteIngresado(const QString& texto);
     Foco eliminarProducto(const Producto& producto);

@@ -47,6 +47,15 @@ QString noEsNumero(const QString& texto)
     return QStringLiteral("'%1' no es un número válido.").arg(texto);
 }
 
+// The columns of a line, in the order leerLinea reads them.
+const QString kColumnasLinea = QStringLiteral("CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO, TOTAL");
+
+LineaVenta leerLinea(const QSqlQuery& q)
+{
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
+            q.value(4).toDouble(),  q.value(5).toDouble(), q.value(6).toDouble()};
+}
+
 bool esPesable(const QString& medida)
 {
     return medida == kKilo || medida == kLitro;
@@ -263,7 +272,7 @@ void VentaEnCurso::mostrarProducto(const Producto& producto)
     if (!esPesable(producto.medida)) {
         e.LineaPendiente = true;
         m_cajas.Cantidad = QString::number(1.0, 'f', 2);
-        if (validaCantidad(true)) {
+        if (validaCantidad(true, true)) {
             e.TotalLinea = e.SubtotalLinea;
             m_cajas.IngCodigo.clear();
             m_foco = FocoIngreso::Codigo;
@@ -335,7 +344,7 @@ void VentaEnCurso::cantidadIngresada(const QString& texto)
     m_foco = FocoIngreso::Codigo;
 }
 
-bool VentaEnCurso::validaCantidad(bool modoUnidad)
+bool VentaEnCurso::validaCantidad(bool modoUnidad, bool stockLeido)
 {
     EstadoVenta& e = estado();
     double q = 1;
@@ -354,7 +363,7 @@ bool VentaEnCurso::validaCantidad(bool modoUnidad)
         falla = QStringLiteral("Cantidad o Código no válido.");
     else if (q == 0)
         falla = QStringLiteral("Debe ingresar cantidades distintas de 0.");
-    else if (!CatalogoProductos(m_db).tieneStock(e.CodigoActual))
+    else if (!stockLeido && !CatalogoProductos(m_db).tieneStock(e.CodigoActual))
         falla = QStringLiteral("Problemas con la Base. Contacte su Distribuidor.");
     if (!falla.isEmpty()) {
         mensaje(falla, FocoIngreso::CodigoSeleccionado);
@@ -378,7 +387,7 @@ bool VentaEnCurso::validaCantidad(bool modoUnidad)
 void VentaEnCurso::descartar()
 {
     EstadoVenta& e = estado();
-    m_servicios.sonido(m_ctx.root.file(QStringLiteral("sounds/Cotizar.wav")));
+    m_servicios.sonido(QStringLiteral("Cotizar.wav"));
     e.ProductoMostrado = e.EsperaCantidad = e.LineaPendiente = false;
     for (QString* caja : {&m_cajas.IngCodigo, &m_cajas.DespCodigo, &m_cajas.Descripcion, &m_cajas.Precio,
                           &m_cajas.Cantidad, &m_cajas.Medida, &m_cajas.SubTotal, &m_cajas.Saldo})
@@ -401,7 +410,7 @@ void VentaEnCurso::importarLegado(const QString& texto)
 {
     CatalogoProductos catalogo(m_db);
     const std::optional<QString> libre = catalogo.menorCodigoDisponible();
-    const std::optional<ProductoLegado> legado = CatalogoLegado::buscar(m_ctx.CarpetaValProd, texto);
+    const std::optional<ProductoLegado> legado = m_servicios.productoLegado(m_ctx.CarpetaValProd, texto);
     if (!libre || !legado)
         return crearProducto(texto);
     if (!m_ctx.prompter.warningQuestion(QStringLiteral(
@@ -455,68 +464,78 @@ void VentaEnCurso::trasMantenimiento(const QString& texto, bool grabado)
 std::optional<LineaVenta> VentaEnCurso::lineaDe(const QString& codigo) const
 {
     QSqlQuery q = m_db.exec(
-        QStringLiteral("select CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO, TOTAL from %1 "
-                       "where CAJA = :caja and CODIDBASICO = :codigo")
-            .arg(tabla()),
+        QStringLiteral("select %1 from %2 where CAJA = :caja and CODIDBASICO = :codigo").arg(kColumnasLinea, tabla()),
         {{QStringLiteral("caja"), m_ctx.CajaActual}, {QStringLiteral("codigo"), codigo}});
     if (!q.next())
         return std::nullopt;
-    return LineaVenta{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
-                      q.value(4).toDouble(),  q.value(5).toDouble(), q.value(6).toDouble()};
+    return leerLinea(q);
 }
 
 void VentaEnCurso::registrarProductos()
 {
     EstadoVenta& e = estado();
     const QVariantMap clave{{QStringLiteral("caja"), m_ctx.CajaActual}, {QStringLiteral("codigo"), e.CodigoActual}};
-    const std::optional<LineaVenta> linea = lineaDe(e.CodigoActual);
-    // A new line needs a positive quantity, whatever other lines (of this sale or of another
-    // register) the table holds.
-    if (!linea && e.CantidadActual <= 0) {
-        e.ProductoMostrado = false;
-        m_ctx.prompter.information(QStringLiteral(
-            "Sólo se permiten cantidades positivas a menos que el producto ya haya sido ingresado."));
-        limpiarBoxs();
-        return;
+    // A quantity that is not positive only takes units off a line of this register's sale; a
+    // new line needs a positive one, whatever lines other registers have.
+    std::optional<LineaVenta> linea;
+    if (e.CantidadActual <= 0) {
+        linea = lineaDe(e.CodigoActual);
+        if (!linea) {
+            e.ProductoMostrado = false;
+            m_ctx.prompter.information(QStringLiteral(
+                "Sólo se permiten cantidades positivas a menos que el producto ya haya sido ingresado."));
+            limpiarBoxs();
+            return;
+        }
     }
 
     Transaction t(m_db);
-    if (!linea) {
-        QVariantMap fila = clave;
-        fila.insert({{QStringLiteral("descripcion"), m_cajas.Descripcion},
-                     {QStringLiteral("precio"), aNumero(m_cajas.Precio).value_or(0)},
-                     {QStringLiteral("cantidad"), e.CantidadActual},
-                     {QStringLiteral("subtotal"), e.SubtotalLinea},
-                     {QStringLiteral("total"), e.TotalLinea}});
-        m_db.exec(QStringLiteral("insert into %1 (CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO, "
-                                 "TOTAL, CAJA) values (:codigo, :descripcion, :precio, :cantidad, :subtotal, 0, "
-                                 ":total, :caja)")
-                      .arg(tabla()),
-                  fila);
-    } else if (linea->cantidad + e.CantidadActual > 0 || e.CantidadActual >= 0) {
-        QVariantMap suma = clave;
-        suma.insert({{QStringLiteral("cantidad"), e.CantidadActual},
-                     {QStringLiteral("subtotal"), e.SubtotalLinea},
-                     {QStringLiteral("total"), e.TotalLinea}});
-        m_db.exec(QStringLiteral("update %1 set CANTIDAD = CANTIDAD + :cantidad, SUBTOTAL = SUBTOTAL + :subtotal, "
-                                 "TOTAL = TOTAL + :total, DESCUENTO = 0 where CAJA = :caja and CODIDBASICO = :codigo")
-                      .arg(tabla()),
-                  suma);
-    } else {
+    if (linea && e.CantidadActual < 0 && linea->cantidad + e.CantidadActual <= 0)
         m_db.exec(QStringLiteral("delete from %1 where CAJA = :caja and CODIDBASICO = :codigo").arg(tabla()), clave);
-    }
+    else if (sumarALinea(clave) == 0)
+        insertarLinea(clave);
     t.commit();
 
     e.ProductoMostrado = false;
     if (m_numero == 1 && kCodigosEspeciales.contains(e.CodigoActual))
         m_ctx.Till.SonidoEspecial = true;
-    recalcularSumas();
+    e.SubtotalAcumulado += e.SubtotalLinea;
+    e.TotalAcumulado += e.TotalLinea;
     m_cajas.Total = monto(e.TotalAcumulado);
+}
+
+int VentaEnCurso::sumarALinea(QVariantMap clave)
+{
+    const EstadoVenta& e = estado();
+    clave.insert({{QStringLiteral("cantidad"), e.CantidadActual},
+                  {QStringLiteral("subtotal"), e.SubtotalLinea},
+                  {QStringLiteral("total"), e.TotalLinea}});
+    return m_db
+        .exec(QStringLiteral("update %1 set CANTIDAD = CANTIDAD + :cantidad, SUBTOTAL = SUBTOTAL + :subtotal, "
+                             "TOTAL = TOTAL + :total, DESCUENTO = 0 where CAJA = :caja and CODIDBASICO = :codigo")
+                  .arg(tabla()),
+              clave)
+        .numRowsAffected();
+}
+
+void VentaEnCurso::insertarLinea(QVariantMap clave)
+{
+    const EstadoVenta& e = estado();
+    clave.insert({{QStringLiteral("descripcion"), m_cajas.Descripcion},
+                  {QStringLiteral("precio"), aNumero(m_cajas.Precio).value_or(0)},
+                  {QStringLiteral("cantidad"), e.CantidadActual},
+                  {QStringLiteral("subtotal"), e.SubtotalLinea},
+                  {QStringLiteral("total"), e.TotalLinea}});
+    m_db.exec(QStringLiteral("insert into %1 (CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO, "
+                             "TOTAL, CAJA) values (:codigo, :descripcion, :precio, :cantidad, :subtotal, 0, "
+                             ":total, :caja)")
+                  .arg(tabla()),
+              clave);
 }
 
 void VentaEnCurso::recalcularSumas()
 {
-    // The sums are those of the lines stored, so a sale parked before a restart adds up too.
+    // The sums start from the lines stored, so a sale parked before a restart adds up too.
     EstadoVenta& e = estado();
     QSqlQuery q = m_db.exec(
         QStringLiteral("select coalesce(sum(SUBTOTAL), 0), coalesce(sum(TOTAL), 0) from %1 where CAJA = :caja")
@@ -610,15 +629,11 @@ bool VentaEnCurso::confirmarCierre()
 
 QList<LineaVenta> VentaEnCurso::lineas() const
 {
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("select CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO, TOTAL from %1 "
-                       "where CAJA = :caja")
-            .arg(tabla()),
-        {{QStringLiteral("caja"), m_ctx.CajaActual}});
+    QSqlQuery q = m_db.exec(QStringLiteral("select %1 from %2 where CAJA = :caja").arg(kColumnasLinea, tabla()),
+                            {{QStringLiteral("caja"), m_ctx.CajaActual}});
     QList<LineaVenta> filas;
     while (q.next())
-        filas.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
-                      q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble()});
+        filas.append(leerLinea(q));
     return filas;
 }
 
@@ -638,7 +653,11 @@ QString VentaEnCurso::textoLineas() const
 void VentaEnCurso::activar()
 {
     m_cajas.Saldo.clear();
-    seguro([&] { recalcularSumas(); });
+    try {
+        recalcularSumas();
+    } catch (const DbError&) {
+        // Only the display of the sums: the next step that needs the database reports it.
+    }
     if (!estado().ProductoMostrado && estado().TotalAcumulado != 0)
         m_cajas.Total = monto(estado().TotalAcumulado);
 }

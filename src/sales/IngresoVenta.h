@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogoLegado.h"
 #include "sales/EstadoTill.h"
 
 #include <QList>
@@ -59,8 +60,13 @@ public:
     // Product maintenance opened from the till, creating a product (`codigoAImportar` empty) or
     // completing one just imported from the legacy catalogue. True when a product was saved.
     virtual bool mantenerProducto(const QString& codigoAImportar) = 0;
-    // Plays a sound file of the data root's sounds folder; failures are ignored.
+    // Plays a sound: a file name in the data root's sounds folder. Failures are ignored.
     virtual void sonido(const QString& archivo) = 0;
+    // The product of the legacy catalogue in `carpeta` whose key is `codigo`.
+    virtual std::optional<ProductoLegado> productoLegado(const QString& carpeta, const QString& codigo)
+    {
+        return CatalogoLegado::buscar(carpeta, codigo);
+    }
 };
 
 // The names of a sale's lines table: TMPVENTA, TMPVENT2, TMPVENT3.
@@ -120,7 +126,11 @@ private:
     void descartar();
     void noEncontrado(const QString& texto);
     void registrarProductos();
-    bool validaCantidad(bool modoUnidad);
+    // Adds the shown line to the product's line; the number of lines changed (0 or 1).
+    int sumarALinea(QVariantMap clave);
+    void insertarLinea(QVariantMap clave);
+    // `stockLeido`: the product's stock row was just read, it need not be sought again.
+    bool validaCantidad(bool modoUnidad, bool stockLeido = false);
     void calculaAfectoExento();
     void limpiarBoxs();
     bool signoValido(const QString& texto);

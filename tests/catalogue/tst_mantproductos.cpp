@@ -580,6 +580,44 @@ private slots:
         QCOMPARE(shop.mant.estado(), Estado::Modificando);
     }
 
+    void importFromTheLegacyCatalogue()
+    {
+        Shop shop;
+        CatalogoProductos catalogo(shop.database.db());
+        // A stale row under the first free code goes.
+        shop.exec("insert into MAESPRDT (CODIDBASICO, DESCRIPCION) values ('0003', 'VIEJO')");
+        shop.exec("insert into MAESTOCK (CODIDBASICO, ACTUALSALA) values ('0003', 9)");
+        ProductoLegado legado;
+        legado.codBarra = QStringLiteral("7804000111");
+        legado.descripcion = QStringLiteral("TÉ VERDE");
+        legado.medida = QStringLiteral("Unidad");
+        legado.impuesto = 0;
+        legado.tipoActivo = QStringLiteral("Mercadería");
+        legado.estado = QStringLiteral("ACTIVO");
+        legado.familia = QStringLiteral("ABARROTES");
+        legado.costo = 1000.5;
+        legado.margen = 29.6;
+        legado.precioVenta = 1297;
+        legado.costoNeto = 840.76;
+        legado.precioNeto = 1089.92;
+        QCOMPARE(catalogo.importar(legado), QStringLiteral("0003"));
+        const Producto p = *catalogo.porCodigoBasico(QStringLiteral("0003"));
+        QCOMPARE(p.codIdAmpliado, QStringLiteral("0003"));
+        QCOMPARE(p.codBarra, legado.codBarra);
+        QCOMPARE(p.descripcion, legado.descripcion);
+        QCOMPARE(p.costo, 1000.0);  // whole pesos, halves to even
+        QCOMPARE(p.margen, 30.0);
+        QCOMPARE(p.costoNeto, 841.0);
+        QCOMPARE(p.precioNeto, 1090.0);
+        QCOMPARE(catalogo.limitesStock(QStringLiteral("0003")), (LimitesStock{6, 12, 6, 12}));
+        QCOMPARE(shop.scalar("select ACTUALSALA from MAESTOCK where CODIDBASICO = '0003'").toDouble(), 0.0);
+        QCOMPARE(shop.pool(QStringLiteral("0003")), QStringLiteral("TÉ VERDE"));
+        QCOMPARE(catalogo.menorCodigoDisponible(), QStringLiteral("0004"));
+
+        shop.exec("update NUEVOPRD set DESCRIPCION = 'X'");
+        QCOMPARE(catalogo.importar(legado), std::nullopt);
+    }
+
     void stockDialogRules()
     {
         test::ScriptedPrompter prompter;

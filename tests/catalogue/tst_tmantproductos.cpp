@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "admin/ui/TMenuMantencion.h"
 #include "catalogue/ui/TIngresoStock.h"
 #include "catalogue/ui/TMantProductos.h"
 #include "foundation/AppContext.h"
@@ -264,6 +265,40 @@ private slots:
         s.prompter.expectQuestion(true);
         s.screen.close();
         QVERIFY(!s.screen.isVisible());
+    }
+
+    void menuChecksThePrivilege()
+    {
+        Screen s;
+        QList<int> asked;
+        bool allow = false;
+        TMenuMantencion menu(s.ctx, [&](int level) {
+            asked << level;
+            return allow;
+        });
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        auto* productos = menu.findChild<QPushButton*>(QStringLiteral("Productos"));
+        productos->click();
+        QCOMPARE(asked, QList<int>{1});
+        QVERIFY(!menu.findChild<TMantProductos*>());
+
+        // Allowed: the product screen opens idle with the menu hidden; closing it brings the menu back.
+        allow = true;
+        bool seen = false;
+        auto* poll = new QTimer(&menu);
+        connect(poll, &QTimer::timeout, &menu, [&] {
+            auto* screen = menu.findChild<TMantProductos*>();
+            if (!screen || !screen->isVisible())
+                return;
+            poll->stop();
+            seen = !menu.isVisible() && !screen->findChild<QWidget*>(QStringLiteral("Campos"))->isVisible();
+            screen->close();
+        });
+        poll->start(20);
+        productos->click();
+        QVERIFY(seen);
+        QTRY_VERIFY(menu.isVisible());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "admin/ui/TMenuMantencion.h"
 #include "foundation/AppContext.h"
 #include "foundation/Navegacion.h"
 #include "foundation/ui/TAyuda.h"
@@ -367,7 +368,6 @@ private slots:
         QTest::newRow("F10 folders") << "F10" << QList<int>{3};
         QTest::newRow("purchases") << "bBodega" << QList<int>{1};
         QTest::newRow("reports") << "Informes" << QList<int>{1};
-        QTest::newRow("maintenance") << "bMantencion" << QList<int>();
     }
 
     void mainMenuPrivileges()
@@ -398,6 +398,23 @@ private slots:
         QTRY_COMPARE(e.prompter.texts(), QStringList{kAvisoPuntos});
         QVERIFY(principal.isVisible());
         QVERIFY(!principal.findChild<TSalaVenta*>());
+    }
+
+    void maintenanceMenuAsksNoPrivilege()
+    {
+        Entorno e;
+        TPrincipal principal(e.ctx, e.verifica());
+        QVERIFY(mostrar(principal));
+        bool menuOculto = false;
+        cuandoActiva<TMenuMantencion>([&](TMenuMantencion* mantencion) {
+            menuOculto = !principal.isVisible();
+            QTest::keyClick(mantencion, Qt::Key_Escape);
+        });
+        QTest::mouseClick(boton(principal, "bMantencion"), Qt::LeftButton);
+        QTRY_VERIFY(menuOculto);
+        QTRY_VERIFY(principal.isVisible());
+        QCOMPARE(e.privilegiosPedidos, QList<int>());
+        QVERIFY(e.prompter.entries().isEmpty());
     }
 
     void salesFloorHidesTheMenuAndComesBack()

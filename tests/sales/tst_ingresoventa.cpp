@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 #include <functional>
 
@@ -30,6 +31,7 @@ public:
     std::function<bool(const QString&)> mantener = [](const QString&) { return false; };
     QStringList sonidos;
     QStringList mantenidos;
+    std::optional<ProductoLegado> legado;
 
     std::optional<QString> buscarProducto() override { return busqueda; }
     bool mantenerProducto(const QString& codigo) override
@@ -38,6 +40,10 @@ public:
         return mantener(codigo);
     }
     void sonido(const QString& archivo) override { sonidos << archivo; }
+    std::optional<ProductoLegado> productoLegado(const QString&, const QString& codigo) override
+    {
+        return legado && legado->codBarra == codigo ? legado : std::nullopt;
+    }
 };
 
 struct Fixture {
@@ -221,8 +227,7 @@ private slots:
     {
         Fixture f;
         f.teclear({kArroz, "", kExento, "0"});
-        QCOMPARE(f.servicios.sonidos.size(), 1);
-        QVERIFY(f.servicios.sonidos.first().endsWith("sounds/Cotizar.wav"));
+        QCOMPARE(f.servicios.sonidos, QStringList{"Cotizar.wav"});
         QCOMPARE(f.lineas(), 1);
         const CajasVenta& c = f.venta().cajas();
         QVERIFY(c.DespCodigo.isEmpty() && c.Descripcion.isEmpty() && c.Precio.isEmpty());
@@ -575,6 +580,60 @@ private slots:
         QCOMPARE(f.servicios.mantenidos, crear ? QStringList{QString()} : QStringList{});
         QCOMPARE(f.venta().cajas().DespCodigo, grabado ? "0009" : QString());
         QCOMPARE(f.venta().foco(), grabado ? FocoIngreso::Codigo : FocoIngreso::CodigoSeleccionado);
+    }
+
+    // A numeric code found in the legacy catalogue is imported under the smallest free code,
+    // then completed in product maintenance; declining the import offers creation.
+    void importarDelCatalogoLegado_data()
+    {
+        QTest::addColumn<bool>("importar");
+        QTest::newRow("importa") << true;
+        QTest::newRow("no importa") << false;
+    }
+    void importarDelCatalogoLegado()
+    {
+        QFETCH(bool, importar);
+        Fixture f;
+        f.ctx.CarpetaValProd = f.root.path() + "/legado";
+        QDir().mkpath(f.ctx.CarpetaValProd);
+        QFile tabla(f.ctx.CarpetaValProd + "/MAESPRDT.DB");
+        QVERIFY(tabla.open(QIODevice::WriteOnly));
+        tabla.close();
+        f.db().exec("delete from NUEVOPRD");
+        f.db().exec("insert into NUEVOPRD (CODIDBASICO, DESCRIPCION) values ('0100', '*** DISPONIBLE ***')");
+        f.db().exec("insert into NUEVOPRD (CODIDBASICO, DESCRIPCION) values ('0200', '*** DISPONIBLE ***')");
+        test::insertarProducto(f.db(), "0100", "Viejo", "Unidad", 1, 0, {}, {}, true, 50, 1);  // stale
+        ProductoLegado p;
+        p.codBarra = "7809999";
+        p.descripcion = "Te Legado";
+        p.medida = "Unidad";
+        p.impuesto = 0;
+        p.precioVenta = 1234.5;
+        f.servicios.legado = p;
+        f.servicios.mantener = [](const QString&) { return true; };
+        f.prompter.expectQuestion(importar);
+        if (!importar)
+            f.prompter.expectQuestion(false);
+        f.teclear({"7809999"});
+        if (!importar) {
+            QCOMPARE(f.prompter.texts().last(), "¡¡ Este producto no existe  !! ¿ Desea crearlo ?");
+            QCOMPARE(f.db().scalar("select DESCRIPCION from MAESPRDT where CODIDBASICO = '0100'").toString(), "Viejo");
+            return;
+        }
+        QCOMPARE(f.prompter.texts(), QStringList{"¡¡ Este producto no existe, pero fue encontrado  en la Base de "
+                                                 "Datos Auxiliar !! ¿ Desea importarlo ?"});
+        QCOMPARE(f.servicios.mantenidos, QStringList{"7809999"});
+        QCOMPARE(f.venta().cajas().DespCodigo, "0100");  // shown once saved
+        QCOMPARE(f.venta().cajas().Precio, "1234");       // whole pesos, half to even
+        QCOMPARE(f.venta().cajas().Saldo, "Saldo: 0");
+        QSqlQuery stock = f.db().exec("select MINNEGOCIO, MAXNEGOCIO, MINSALA, MAXSALA, ACTUALNEGOCIO "
+                                      "from MAESTOCK where CODIDBASICO = '0100'");
+        QVERIFY(stock.next());
+        QCOMPARE(QList<double>({stock.value(0).toDouble(), stock.value(1).toDouble(), stock.value(2).toDouble(),
+                                stock.value(3).toDouble(), stock.value(4).toDouble()}),
+                 QList<double>({6, 12, 6, 12, 0}));
+        QCOMPARE(f.db().scalar("select DESCRIPCION from NUEVOPRD where CODIDBASICO = '0100'").toString(), "Te Legado");
+        QCOMPARE(f.db().scalar("select CODIDAMPLIADO from MAESPRDT where CODIDBASICO = '0100'").toString(), "0100");
     }
 
     void busqueda_data()

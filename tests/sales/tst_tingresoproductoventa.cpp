@@ -5,6 +5,7 @@
 #include "sales/ui/TIngresoProductoVenta.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace abarrix;
 
@@ -219,13 +221,18 @@ private slots:
         QCOMPARE(f.cantidad("1111"), 1.0);  // the till empties the lines
     }
 
-    // The window's own close command does nothing.
-    void cerrarVentanaNoHaceNada()
+    // The window's own close command does nothing; a close by the program abandons the entry.
+    void cerrarVentana()
     {
         Fixture f;
         QVERIFY(f.abrir());
-        f.form->close();
+        QCloseEvent boton;  // the window's close button, as the window system delivers it
+        QCoreApplication::sendEvent(f.form->windowHandle(), &boton);
         QVERIFY(f.form->isVisible());
+        QVERIFY(f.prompter.entries().isEmpty());
+        f.form->close();
+        QVERIFY(!f.form->isVisible());
+        QVERIFY(!f.ctx.Till.ContinuarVenta);
         QVERIFY(f.prompter.entries().isEmpty());
     }
 

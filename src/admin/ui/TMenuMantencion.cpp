@@ -3,22 +3,22 @@
 
 #include "catalogue/ui/TMantProductos.h"
 #include "foundation/ui/Keyboard.h"
+#include "foundation/ui/TAyuda.h"
 
 namespace abarrix {
 
 TMenuMantencion::TMenuMantencion(AppContext& ctx, std::function<bool(int)> verificaPrivilegios, QWidget* parent)
-    : QDialog(parent),
+    : Pantalla(parent),
       ui(std::make_unique<Ui::TMenuMantencion>()),
       m_ctx(ctx),
       m_verificaPrivilegios(std::move(verificaPrivilegios))
 {
     ui->setupUi(this);
+    PantallaCompleta(this);
+    PrepararPantalla(this, ctx);
     connect(ui->Productos, &QPushButton::clicked, this, &TMenuMantencion::abrirProductos);
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->Ayuda, &QPushButton::clicked, this, [this] {
-        if (m_ayuda)
-            m_ayuda(4);
-    });
+    connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 4); });
     (new EnterNavigator(this))->setCancelButton(ui->Terminar);
     ui->Productos->setFocus();
 }
@@ -27,13 +27,8 @@ TMenuMantencion::~TMenuMantencion() = default;
 
 TMantProductos& TMenuMantencion::mantProductos()
 {
-    if (!m_productos) {
+    if (!m_productos)
         m_productos = std::make_unique<TMantProductos>(m_ctx, this);
-        m_productos->setAyuda([this](int topic) {
-            if (m_ayuda)
-                m_ayuda(topic);
-        });
-    }
     return *m_productos;
 }
 
@@ -43,20 +38,13 @@ void TMenuMantencion::abrirProductos()
         return;
     TMantProductos& screen = mantProductos();
     screen.preparar(MantProductos::Apertura::Menu);
-    abrirOculto(screen);
-}
-
-void TMenuMantencion::abrirOculto(QDialog& screen)
-{
-    hide();
-    screen.exec();
-    show();
+    abrir(screen);
 }
 
 void TMenuMantencion::done(int result)
 {
+    Pantalla::done(result);
     ui->Productos->setFocus();
-    QDialog::done(result);
 }
 
 }  // namespace abarrix

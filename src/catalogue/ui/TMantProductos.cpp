@@ -4,6 +4,7 @@
 #include "catalogue/ui/TIngresoStock.h"
 #include "foundation/AppContext.h"
 #include "foundation/ui/Keyboard.h"
+#include "foundation/ui/TAyuda.h"
 #include "sales/ui/TBusquedaGral.h"
 
 #include <QKeyEvent>
@@ -33,9 +34,12 @@ void setCombo(QComboBox* combo, const QString& text)
 }  // namespace
 
 TMantProductos::TMantProductos(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TMantProductos>()), m_ctx(ctx), m_mant(ctx)
+    : Pantalla(parent), ui(std::make_unique<Ui::TMantProductos>()), m_ctx(ctx), m_mant(ctx)
 {
     ui->setupUi(this);
+    PantallaCompleta(this);
+    PrepararPantalla(this, ctx);
+    setWindowTitle(QStringLiteral("Mantención Productos"));
     m_buscador = [this](MantProductos::Busqueda b) { return buscarConFormulario(b); };
     m_mant.setAlMostrar([this] { mostrarFicha(); });
     conectar();
@@ -55,7 +59,7 @@ void TMantProductos::conectar()
     connect(ui->IngreStock, &QPushButton::clicked, this, &TMantProductos::ingresarStock);
     connect(ui->BtnReceta, &QPushButton::clicked, this, &TMantProductos::receta);
     connect(ui->Buscar, &QPushButton::clicked, this, &TMantProductos::buscar);
-    connect(ui->Ayuda, &QPushButton::clicked, this, &TMantProductos::ayuda);
+    connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 41); });
     connect(ui->Salir, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -65,14 +69,8 @@ void TMantProductos::teclado()
     auto* keys = new EnterNavigator(this);
     keys->add(ui->IngCodBox, [this] { return confirmar([this] { return m_mant.codigoIngresado(); }); })
         .add(ui->CodIDBasico)
-        .add(ui->CodBarra, [this] {
-            leerFicha();
-            return m_mant.codBarraConfirmado() || (ui->CodBarra->selectAll(), false);
-        })
-        .add(ui->CodIDAmpliado, [this] {
-            leerFicha();
-            return m_mant.codAmpliadoConfirmado() || (ui->CodIDAmpliado->selectAll(), false);
-        })
+        .add(ui->CodBarra, [this] { return codigoPropio(ui->CodBarra); })
+        .add(ui->CodIDAmpliado, [this] { return codigoPropio(ui->CodIDAmpliado); })
         .add(ui->ComboEstado)
         .add(ui->Familia)
         .add(ui->Impuesto)
@@ -96,6 +94,15 @@ void TMantProductos::teclado()
         code->installEventFilter(this);
 }
 
+bool TMantProductos::codigoPropio(QLineEdit* field)
+{
+    leerFicha();
+    const bool propio = field == ui->CodBarra ? m_mant.codBarraConfirmado() : m_mant.codAmpliadoConfirmado();
+    if (!propio)
+        field->selectAll();
+    return propio;
+}
+
 void TMantProductos::preparar(MantProductos::Apertura apertura, const QString& codigoAImportar)
 {
     m_focoInicial = m_mant.abrir(apertura, codigoAImportar);
@@ -104,7 +111,7 @@ void TMantProductos::preparar(MantProductos::Apertura apertura, const QString& c
 
 void TMantProductos::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    Pantalla::showEvent(event);
     QTimer::singleShot(0, this, [this] { aplicar(m_focoInicial); });
 }
 
@@ -262,15 +269,6 @@ void TMantProductos::receta()
         paso([this, costo] { return m_mant.recetaCalculada(*costo); });
 }
 
-void TMantProductos::ayuda()
-{
-    if (!m_ayuda)
-        return;
-    hide();
-    m_ayuda(41);
-    show();
-}
-
 void TMantProductos::cancelar()
 {
     leerFicha();
@@ -284,7 +282,7 @@ void TMantProductos::done(int result)
     if (!m_mant.puedeCerrar())
         return;
     mostrarFicha();
-    QDialog::done(result);
+    Pantalla::done(result);
 }
 
 bool TMantProductos::eventFilter(QObject* watched, QEvent* event)
@@ -302,18 +300,15 @@ bool TMantProductos::eventFilter(QObject* watched, QEvent* event)
         && isVisible() && m_mant.camposVisibles()) {
         // Leaving a code field checks it again, as Enter does.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) {
-            auto* field = static_cast<QLineEdit*>(watched);
-            leerFicha();
-            const bool ok = field == ui->CodBarra ? m_mant.codBarraConfirmado() : m_mant.codAmpliadoConfirmado();
-            if (!ok)
-                QTimer::singleShot(0, field, [field] {
-                    field->setFocus();
-                    field->selectAll();
-                });
-        }
+        auto* field = static_cast<QLineEdit*>(watched);
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+            && !codigoPropio(field))
+            QTimer::singleShot(0, field, [field] {
+                field->setFocus();
+                field->selectAll();
+            });
     }
-    return QDialog::eventFilter(watched, event);
+    return Pantalla::eventFilter(watched, event);
 }
 
 }  // namespace abarrix

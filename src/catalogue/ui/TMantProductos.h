@@ -1,12 +1,13 @@
 #pragma once
 
 #include "catalogue/MantProductos.h"
+#include "foundation/ui/Pantalla.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace Ui {
@@ -27,7 +28,7 @@ struct AppContext;
 //   screen.preparar(MantProductos::Apertura::Importado, codigo); // after an import at the till
 // Opened from the till, it closes itself once the product is saved (productoGrabado() true)
 // or the new product is abandoned (false).
-class TMantProductos : public QDialog {
+class TMantProductos : public Pantalla {
     Q_OBJECT
 public:
     // The product search for the code box: the chosen code, or nothing.
@@ -44,8 +45,6 @@ public:
     // By default the general search; tests put their own.
     void setBuscador(Buscador buscador) { m_buscador = std::move(buscador); }
     void setReceta(Receta receta) { m_receta = std::move(receta); }
-    // Shows a help topic (the Ayuda button, topic 41).
-    void setAyuda(std::function<void(int)> ayuda) { m_ayuda = std::move(ayuda); }
 
     void done(int result) override;
 
@@ -64,10 +63,11 @@ private:
     // Shows the outcome of a step: the texts, the focus, and the closing it may ask for.
     void mostrar(MantProductos::Foco foco);
     bool confirmar(const std::function<MantProductos::Foco()>& accion);
+    // The bar or extended code in `field` belongs to no other product; else it is told and selected.
+    bool codigoPropio(QLineEdit* field);
     void buscar();
     void ingresarStock();
     void receta();
-    void ayuda();
     void cancelar();
     QWidget* widget(MantProductos::Campo campo) const;
     std::optional<QString> buscarConFormulario(MantProductos::Busqueda busqueda);
@@ -78,7 +78,6 @@ private:
     MantProductos::Foco m_focoInicial;
     Buscador m_buscador;
     Receta m_receta;
-    std::function<void(int)> m_ayuda;
     std::unique_ptr<TIngresoStock> m_stock;
     std::unique_ptr<TBusquedaGral> m_busqueda;
 };

@@ -1,5 +1,6 @@
 #include "foundation/ui/TPrincipal.h"
 
+#include "admin/ui/TMenuMantencion.h"
 #include "foundation/AppContext.h"
 #include "foundation/Navegacion.h"
 #include "foundation/Prompter.h"
@@ -85,7 +86,10 @@ void TPrincipal::abrirBodega()
 
 void TPrincipal::abrirMantencion()
 {
-    // The maintenance menu TMenuMantencion opens here; it asks for no privilege.
+    // The maintenance menu asks for no privilege; each of its entries does.
+    if (!m_mantencion)
+        m_mantencion = std::make_unique<TMenuMantencion>(m_ctx, m_verificaPrivilegios, this);
+    abrir(*m_mantencion);
 }
 
 void TPrincipal::abrirInformes()

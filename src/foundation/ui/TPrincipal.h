@@ -12,6 +12,7 @@ class TPrincipal;
 namespace abarrix {
 
 class TForm_IrConsola;
+class TMenuMantencion;
 class TSalaVenta;
 struct AppContext;
 
@@ -56,6 +57,7 @@ private:
     // Screens opened from here, created on first use and kept.
     std::unique_ptr<TSalaVenta> m_salaVenta;
     std::unique_ptr<TForm_IrConsola> m_irConsola;
+    std::unique_ptr<TMenuMantencion> m_mantencion;
 };
 
 }  // namespace abarrix

@@ -1,5 +1,6 @@
 #include "sales/ui/PanelVenta.h"
 
+#include "data/Database.h"
 #include "foundation/Money.h"
 #include "sales/IngresoVenta.h"
 #include "ui_PanelVenta.h"
@@ -54,11 +55,15 @@ void PanelVenta::mostrar()
     u.SubTotal->setText(c.SubTotal);
     u.Total->setText(c.Total);
     u.Saldo1->setText(c.Saldo);
-    const QString lineas = m_venta->textoLineas();
-    u.LblCantidad1->setText(lineas);
-    u.LblCantidad1->setVisible(!lineas.isEmpty());
-    if (u.DBGrid1->isVisibleTo(this))
-        llenarGrilla();
+    try {
+        const QString lineas = m_venta->textoLineas();
+        u.LblCantidad1->setText(lineas);
+        u.LblCantidad1->setVisible(!lineas.isEmpty());
+        if (u.DBGrid1->isVisibleTo(this))
+            llenarGrilla();
+    } catch (const DbError&) {
+        // The counter and grid keep what they showed; the step that failed has said so.
+    }
 }
 
 void PanelVenta::llenarGrilla()

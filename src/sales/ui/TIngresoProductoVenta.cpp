@@ -151,7 +151,16 @@ void TIngresoProductoVenta::done(int resultado)
 
 void TIngresoProductoVenta::closeEvent(QCloseEvent* event)
 {
-    event->ignore();
+    // The window's close command does nothing: only TOTALIZAR or "Abortar" leave. A close asked
+    // by the program itself ends the entry as abandoned; the lines stay for the till.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    m_ctx.Till.ContinuarVenta = false;
+    m_cerrando = true;
+    Pantalla::closeEvent(event);
+    m_cerrando = false;
 }
 
 void TIngresoProductoVenta::keyPressEvent(QKeyEvent* event)

@@ -45,7 +45,8 @@ public:
     // F5: the customer debt payment screen, shown modally with this screen hidden. Nothing
     // happens while none is given.
     void setCancelaCredito(std::function<QDialog*()> pantalla) { m_cancelaCredito = std::move(pantalla); }
-    // The till's media player; by default sounds are not played.
+    // The till's media player, given a file name of the sounds folder ("Cotizar.wav"); by
+    // default sounds are not played.
     void setReproductor(std::function<void(const QString&)> reproductor) { m_reproductor = std::move(reproductor); }
     // Product search and product maintenance; by default the program's own screens.
     void setBuscador(std::function<std::optional<QString>()> buscador) { m_buscador = std::move(buscador); }
