@@ -3,6 +3,8 @@
 
 #include "foundation/AppContext.h"
 #include "sales/Gaveta.h"
+#include "sales/ui/TEntregaVuelto.h"
+#include "sales/ui/TIngresoProductoVenta.h"
 #include "sales/ui/TOprVenta.h"
 
 #include <QApplication>
@@ -10,7 +12,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace abarrix;
 using test::VentaFixture;
@@ -44,6 +48,27 @@ struct Caja {
     {
         return till->findChild<T*>(nombre);
     }
+};
+
+// Acts on the modal screens the till opens, in order: each step runs once its screen is the
+// active modal window and says whether it was the one it waited for.
+class Guion : public QObject {
+public:
+    using Paso = std::function<bool(QWidget*)>;
+    explicit Guion(QList<Paso> pasos) : m_pasos(std::move(pasos))
+    {
+        connect(&m_reloj, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && !m_pasos.isEmpty() && m_pasos.first()(modal))
+                m_pasos.removeFirst();
+        });
+        m_reloj.start(50);
+    }
+    bool terminado() const { return m_pasos.isEmpty(); }
+
+private:
+    QList<Paso> m_pasos;
+    QTimer m_reloj;
 };
 
 }  // namespace
@@ -131,6 +156,45 @@ private slots:
         QTRY_VERIFY(!p.till->isVisible());
         QVERIFY(p.mostrar());
         QCOMPARE(p.f.lineas(2), 0);
+    }
+
+    // A cash sale rung up through the real entry and change screens, fast totalize.
+    void ringsUpACashSale()
+    {
+        Caja p;
+        p.ctx.RegistrarBoleta = true;
+        QVERIFY(p.mostrar());
+        Guion guion({
+            [](QWidget* w) {
+                auto* ingreso = qobject_cast<TIngresoProductoVenta*>(w);
+                if (!ingreso || !ingreso->isActiveWindow())
+                    return false;
+                QLineEdit* codigo = ingreso->findChild<QLineEdit*>("IngCodigo");
+                QTest::keyClicks(codigo, "0001");
+                QTest::keyClick(codigo, Qt::Key_Return);
+                QTest::keyClick(ingreso->findChild<QPushButton*>("Totalizar"), Qt::Key_Plus, Qt::KeypadModifier);
+                return true;
+            },
+            [](QWidget* w) {
+                auto* vuelto = qobject_cast<TEntregaVuelto*>(w);
+                if (!vuelto || !vuelto->isActiveWindow())
+                    return false;
+                QLineEdit* dinero = vuelto->findChild<QLineEdit*>("Dinero");
+                QTest::keyClicks(dinero, "0");
+                QTest::keyClick(dinero, Qt::Key_Return);
+                return true;
+            },
+        });
+        QTest::keyClick(p.campo("CodVendedor"), Qt::Key_Return);
+        QTest::keyClick(p.campo("Boleta"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(guion.terminado(), 20000);
+        QTRY_COMPARE(p.f.contar("select count(*) from TOTOPERC"), 1);
+        QCOMPARE(p.f.contar("select TOTAL from TOTOPERC"), 100);
+        QCOMPARE(p.f.contar("select BOLETA from BOLETAS"), 101);
+        QCOMPARE(p.f.stock("0001"), 49.0);
+        QTRY_COMPARE(p.campo("Boleta")->text(), QString("102"));
+        QCOMPARE(p.f.lineas(1), 0);
+        QCOMPARE(p.prompter.texts(), QStringList());
     }
 
     void salirClosesWhenNoSaleIsOpen()
