@@ -197,6 +197,64 @@ private slots:
         QCOMPARE(p.prompter.texts(), QStringList());
     }
 
+    // The operation path by keyboard: TOTALIZAR, the grid, the type, a discount, "Contado".
+    void operationPathWithADiscount()
+    {
+        Caja p;
+        p.ctx.DescuentoMaximo = 50;
+        QVERIFY(p.mostrar());
+        Guion guion({
+            [](QWidget* w) {
+                auto* ingreso = qobject_cast<TIngresoProductoVenta*>(w);
+                if (!ingreso || !ingreso->isActiveWindow())
+                    return false;
+                QLineEdit* codigo = ingreso->findChild<QLineEdit*>("IngCodigo");
+                for (const char* c : {"0001", "0002", "0003"}) {
+                    QTest::keyClicks(codigo, c);
+                    QTest::keyClick(codigo, Qt::Key_Return);
+                }
+                QTest::keyClick(ingreso->findChild<QPushButton*>("Totalizar"), Qt::Key_Return);
+                return true;
+            },
+        });
+        QTest::keyClick(p.campo("CodVendedor"), Qt::Key_Return);
+        QTest::keyClick(p.campo("Boleta"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(guion.terminado(), 20000);
+        QTRY_VERIFY(p.campo<QTableView>("Grilla")->hasFocus());
+        QCOMPARE(p.campo("Subtotal")->text(), QString("300"));
+        QCOMPARE(p.campo<QTableView>("Grilla")->model()->rowCount(), 3);
+        QTest::keyClick(p.campo<QTableView>("Grilla"), Qt::Key_Return);
+        QTRY_VERIFY(p.campo<QComboBox>("ComboTipo")->hasFocus());
+        QVERIFY(!p.campo<QComboBox>("ComboPago")->isEnabled());
+        QTest::keyClick(p.campo<QComboBox>("ComboTipo"), Qt::Key_Return);
+        QTRY_VERIFY(p.campo("Descuento")->hasFocus());
+        p.campo("Descuento")->clear();
+        QTest::keyClicks(p.campo("Descuento"), "10");
+        QTest::keyClick(p.campo("Descuento"), Qt::Key_Return);
+        QCOMPARE(p.campo("Total")->text(), QString("290"));
+        QTRY_VERIFY(p.campo<QComboBox>("ComboPago")->hasFocus());
+        QCOMPARE(p.campo<QTableView>("Grilla")->model()->index(2, 3).data().toDouble(), 4.0);
+
+        Guion pago({
+            [](QWidget* w) {
+                auto* vuelto = qobject_cast<TEntregaVuelto*>(w);
+                if (!vuelto || !vuelto->isActiveWindow())
+                    return false;
+                QLineEdit* dinero = vuelto->findChild<QLineEdit*>("Dinero");
+                QTest::keyClicks(dinero, "0");
+                QTest::keyClick(dinero, Qt::Key_Return);
+                return true;
+            },
+        });
+        QTest::keyClick(p.campo<QComboBox>("ComboPago"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(pago.terminado(), 20000);
+        QTRY_COMPARE(p.f.contar("select count(*) from TOTOPERC"), 1);
+        QCOMPARE(p.f.contar("select DESCUENTO from TOTOPERC"), 10);
+        QCOMPARE(p.f.contar("select TOTAL from TOTOPERC"), 290);
+        QTRY_VERIFY(p.campo("CodVendedor")->hasFocus());
+        QCOMPARE(p.prompter.texts(), QStringList());
+    }
+
     void salirClosesWhenNoSaleIsOpen()
     {
         Caja p;

@@ -6,7 +6,7 @@
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
 #include "sales/Gaveta.h"
-#include "sales/IngresoVenta.h"
+#include "sales/VentaTemporal.h"
 #include "sales/ui/Reproductor.h"
 #include "sales/ui/TEntregaVuelto.h"
 #include "sales/ui/TForm_CambiaBoleta.h"
@@ -17,8 +17,7 @@
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
 namespace abarrix {
@@ -59,7 +58,7 @@ TOprVenta::TOprVenta(AppContext& ctx, std::function<bool(int)> verificaPrivilegi
     : Pantalla(parent), m_ctx(ctx), m_verificaPrivilegios(std::move(verificaPrivilegios)),
       ui(std::make_unique<Ui::TOprVenta>()), m_logica(ctx, static_cast<EntornoOprVenta&>(*this)),
       m_gaveta(std::make_unique<Gaveta>(ctx.PuertoGaveta)), m_reproductor(std::make_unique<Reproductor>()),
-      m_lineas(new QSqlQueryModel(this))
+      m_lineas(new QStandardItemModel(this))
 {
     ui->setupUi(this);
     PantallaCompleta(this);
@@ -67,6 +66,9 @@ TOprVenta::TOprVenta(AppContext& ctx, std::function<bool(int)> verificaPrivilegi
     FocusedButtonHighlighter::install();
     ui->Descuento->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), ui->Descuento));
+    m_lineas->setHorizontalHeaderLabels({QStringLiteral("DESCRIPCION"), QStringLiteral("PRECIO"),
+                                         QStringLiteral("CANTIDAD"), QStringLiteral("DESCUENTO"),
+                                         QStringLiteral("TOTAL")});
     ui->Grilla->setModel(m_lineas);
     ui->Grilla->setItemDelegate(new DelegadoMontos(ctx.MontosConDecimales, ui->Grilla));
 
@@ -226,14 +228,23 @@ void TOprVenta::mostrar()
 
 void TOprVenta::mostrarLineas()
 {
+    m_lineas->removeRows(0, m_lineas->rowCount());
+    QList<VentaTemporal::Linea> lineas;
     try {
-        QSqlQuery q = m_ctx.db.exec(QStringLiteral("select DESCRIPCION, PRECIO, CANTIDAD, DESCUENTO, TOTAL from %1"
-                                                   " where CAJA = :caja")
-                                        .arg(tablaVenta(m_ctx.Till.VentaActual)),
-                                    {{QStringLiteral("caja"), m_ctx.CajaActual}});
-        m_lineas->setQuery(std::move(q));
+        lineas = VentaTemporal(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual).lineas();
     } catch (const DbError&) {
-        m_lineas->clear();  // only a view: the rules tell database failures themselves
+        return;  // only a view: the rules tell database failures themselves
+    }
+    for (const VentaTemporal::Linea& l : lineas) {
+        QList<QStandardItem*> fila;
+        for (const QVariant& valor : {QVariant(l.DESCRIPCION), QVariant(l.PRECIO), QVariant(l.CANTIDAD),
+                                      QVariant(l.DESCUENTO), QVariant(l.TOTAL)}) {
+            auto* celda = new QStandardItem;
+            celda->setData(valor, Qt::DisplayRole);
+            celda->setEditable(false);
+            fila << celda;
+        }
+        m_lineas->appendRow(fila);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class QSqlQueryModel;
+class QStandardItemModel;
 
 namespace Ui {
 class TOprVenta;
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<TIngresoProductoVenta> m_ingreso;  // the screens around, made on first use
     std::unique_ptr<TEntregaVuelto> m_vuelto;
     std::unique_ptr<TMerma> m_merma;
-    QSqlQueryModel* m_lineas;
+    QStandardItemModel* m_lineas;
     QTimer m_parpadeo;  // blinks "VENTA PENDIENTE...!"
     bool m_abierta = false;  // opened by the menu and not closed since
 };
