@@ -3,6 +3,7 @@
 #include "catalogue/CatalogoProductos.h"
 #include "catalogue/Precios.h"
 #include "data/Database.h"
+#include "foundation/Login.h"
 #include "foundation/Money.h"
 
 #include <QDir>
@@ -193,7 +194,7 @@ QString raiz(const QString& raizReal)
 const QList<Operador>& operadores()
 {
     static const QList<Operador> list{
-        {QStringLiteral("dueño"), QStringLiteral("12345"), QStringLiteral("DUEÑO DEL LOCAL"), 3},
+        {UsuarioDueno(), QStringLiteral("12345"), QStringLiteral("DUEÑO DEL LOCAL"), 3},
         {QStringLiteral("supervisor"), QStringLiteral("2222"), QStringLiteral("SUPERVISORA DE TURNO"), 1},
         {QStringLiteral("cajero"), QStringLiteral("1111"), QStringLiteral("CAJERO DE TURNO"), 0},
     };

@@ -1,9 +1,11 @@
+#include "catalogue/Demo.h"
 #include "data/ConexionBD.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
 #include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
 #include "foundation/Login.h"
+#include "foundation/Passwords.h"
 #include "foundation/Settings.h"
 #include "foundation/Shutdown.h"
 #include "platform/Host.h"
@@ -15,6 +17,7 @@
 #include "foundation/ui/TfrmConexionBD.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -67,6 +70,11 @@ int main(int argc, char* argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    // "--demo" opens the sample shop, in a data root of its own beside the real one.
+    const bool tiendaDemo = demo::pedido(QApplication::arguments());
+    if (tiendaDemo)
+        qputenv("VENDALIA_HOME", QFile::encodeName(demo::raiz(platform::DataRoot::fromEnvironment().path())));
+
     Database db;
     QtPrompter prompter;
     AppContext ctx(platform::DataRoot::fromEnvironment(), db, prompter);
@@ -78,6 +86,8 @@ int main(int argc, char* argv[])
 
     QtApplicationFonts fonts;
     try {
+        if (tiendaDemo)
+            demo::llenarTienda(db, HashClave);
         ActualizaVarios(ctx);
         // A new database starts with the owner's account, its password a setting.
         IniFile config(ctx.root.configIni());
