@@ -97,6 +97,18 @@ struct AppContext {
     QString CarpetaValProd;
     QString CarpetaDropBox;
 
+    // Report options: what the options dialog last confirmed, read by whoever prints a report.
+    QString FechaDesde;  // date texts as typed (d/m/yyyy or d/m/yy)
+    QString FechaHasta;
+    QString HoraDesde;   // time texts (hh:mm); empty, meaning midnight, until first confirmed
+    QString HoraHasta;
+    QString Codigo;      // seller, product, customer or operation code
+    QString Caja;        // register name chosen
+    int TipoInforme = 0;  // the dialog's mode
+    bool Aceptado = true;  // false when the dialog was cancelled
+    bool MostrarHoras = false;  // mode 50 shows the times; the receipts menu turns it on for good
+    bool OcultarCaja = false;   // mode 50 hides the register list
+
     // The till: the three parallel sales and what the sale screens hand each other.
     EstadoTill Till;
 };

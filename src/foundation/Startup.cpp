@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/LaunchedProcess.h"
+#include "reports/Informe.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,8 @@ Startup::Result Startup::run()
         removeLegacyControlFile();
         if (newDataRoot)
             layOutNewDataRoot();
+        else
+            installMissingReportTemplates();
         prepareUpdater();
         copyPictures();
         assureConnection();
@@ -146,14 +149,22 @@ void Startup::layOutNewDataRoot()
     if (!platform::copyFileReplacing(params.camino, empty))
         fail(QStringLiteral("No se pudo copiar la base de datos nueva a %1.").arg(empty));
 
-    const QString shippedReports = QStringLiteral(":/rpt");
-    QString error;
-    if (QFileInfo(shippedReports).isDir() && !platform::copyFolder(shippedReports, root.reports(), {}, &error))
-        fail(error);
+    reports::instalarPlantillas(root);
 
     // Config.Ini names the new database, so the first start needs no question. A file that
     // cannot be written has been reported; the connection screen then follows.
     m_services.writeParams(params);
+}
+
+void Startup::installMissingReportTemplates()
+{
+    // Templates added by a newer program reach an existing installation; a failure here leaves
+    // only those reports unavailable.
+    try {
+        reports::instalarPlantillas(m_ctx.root);
+    } catch (const reports::ErrorInforme& e) {
+        m_ctx.prompter.warning(e.mensaje());
+    }
 }
 
 void Startup::prepareUpdater()

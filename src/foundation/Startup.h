@@ -84,6 +84,7 @@ public:
     platform::SingleInstance::Result takeSingleInstance();
     void removeLegacyControlFile();
     void layOutNewDataRoot();            // throws; only for a data root that did not exist
+    void installMissingReportTemplates();
     void prepareUpdater();
     void copyPictures();
     void assureConnection();

@@ -273,27 +273,26 @@ ConsultaLista consultaDe(ListaBusqueda lista)
     const QString productos = QStringLiteral("CODIDBASICO, DESCRIPCION, PRECIOVENTA");
     const QString pool = QStringLiteral("CODIDBASICO, DESCRIPCION");
     const QString clientes = QStringLiteral("RUT, CODINTDEUDOR, NOMBRE");
-    // Whole lists follow one index (each page is a short walk of it; equal values keep the
-    // index's order). Filtered lists are read in one pass and sorted, with the key breaking ties.
-    const QString porDescripcion = QStringLiteral("DESCRIPCION");
+    // Every order ends with the key, so pages of a list never skip or repeat rows of equal
+    // descriptions; whole lists follow an index on exactly that order (each page is a short walk).
     const QString porDescripcionYCodigo = QStringLiteral("DESCRIPCION, CODIDBASICO");
     switch (lista) {
     case Lista::Productos:
-        return {productos, QStringLiteral("MAESPRDT"), {}, porDescripcion, {}};
+        return {productos, QStringLiteral("MAESPRDT"), {}, porDescripcionYCodigo, {}};
     case Lista::ConsProd:
         return {productos, QStringLiteral("MAESPRDT"), {}, porDescripcionYCodigo, {}};
     case Lista::NuevoProd:
         return {pool, QStringLiteral("NUEVOPRD"), {}, QStringLiteral("CODIDBASICO"), {}};
     case Lista::NuevoProdPorDescripcion:
-        return {pool, QStringLiteral("NUEVOPRD"), {}, porDescripcion, {}};
+        return {pool, QStringLiteral("NUEVOPRD"), {}, porDescripcionYCodigo, {}};
     case Lista::ConsClientes:
-        return {clientes, QStringLiteral("MAESDEUR"), {}, QStringLiteral("NOMBRE"), {}};
+        return {clientes, QStringLiteral("MAESDEUR"), {}, QStringLiteral("NOMBRE, RUT"), {}};
     case Lista::ConsCli2:
         return {clientes, QStringLiteral("MAESDEUR"), {}, QStringLiteral("NOMBRE, RUT"), {}};
     case Lista::Users:
         return {QStringLiteral("USUARIO, NOMBRE"), QStringLiteral("USUARIOS"), {}, QStringLiteral("USUARIO"), {}};
     case Lista::ConsProvee:
-        return {QStringLiteral("RUT, NOMBRE, NUMCOR"), QStringLiteral("MAESPROV"), {}, QStringLiteral("NOMBRE"), {}};
+        return {QStringLiteral("RUT, NOMBRE, NUMCOR"), QStringLiteral("MAESPROV"), {}, QStringLiteral("NOMBRE, RUT"), {}};
     case Lista::Promocion:
         return {QStringLiteral("CODIGO, NOMBRE"), QStringLiteral("PROMOCION"), {}, QStringLiteral("CODIGO"), {}};
     }

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "reports/Plantilla.h"
+#include "reports/SalidaInforme.h"
+
+#include <QList>
+#include <QVariant>
+#include <optional>
+
+namespace abarrix {
+class Database;
+namespace platform {
+class DataRoot;
+}
+}  // namespace abarrix
+
+namespace abarrix::reports {
+
+// One value handed to a template parameter by position, with its kind. A value of kind fecha,
+// fechahora or hora may be a QDate/QDateTime/QTime or a text as typed in the options dialog
+// (a date-time text is the date text, a blank and the time text; no time means midnight).
+struct ValorParametro {
+    TipoParametro tipo = TipoParametro::Texto;
+    QVariant valor;
+
+    static ValorParametro texto(const QString& v) { return {TipoParametro::Texto, v}; }
+    static ValorParametro numero(double v) { return {TipoParametro::Numero, v}; }
+    static ValorParametro fecha(const QVariant& v) { return {TipoParametro::Fecha, v}; }
+    static ValorParametro fechaHora(const QVariant& v) { return {TipoParametro::FechaHora, v}; }
+    static ValorParametro hora(const QVariant& v) { return {TipoParametro::Hora, v}; }
+};
+
+// A template opened, filled with its parameters and its data. Each generar() reads the data
+// afresh.
+class Informe {
+public:
+    explicit Informe(Database& db);
+
+    // Opens a template file. Throws ErrorInforme naming the file when it is missing or broken.
+    void abrir(const QString& archivo);
+    const Plantilla& plantilla() const { return m_plantilla; }
+    const QList<DefParametro>& parametros() const { return m_plantilla.parametros; }
+
+    // The filter: unless told otherwise the template's own; cleared (none at all); or one the
+    // template declares by name (throws ErrorInforme when it declares none such).
+    void filtroPropio() { m_filtro.reset(); }
+    void limpiarFiltro() { m_filtro = QString(); }
+    void usarFiltro(const QString& nombre);
+
+    // Parameter `indice` (0-based). Throws ErrorInforme when the index is outside the template's
+    // list, the kind differs from the declared one, or the value cannot be read as that kind.
+    void setParametro(int indice, const ValorParametro& valor);
+
+    // Runs the queries with the parameters bound and fills the layout. Throws ErrorInforme for a
+    // parameter not set, DbError for the database.
+    Documento generar();
+
+private:
+    QString sqlConFiltro(const QString& sql) const;
+    QVariant valorSql(const QString& nombre) const;
+
+    Database& m_db;
+    Plantilla m_plantilla;
+    QList<std::optional<QVariant>> m_valores;  // converted, by position
+    std::optional<QString> m_filtro;           // unset: the template's own; empty: none
+};
+
+enum class Destino { Ventana, Impresora };
+
+// A report run as every screen asks for one: the template, its parameters by position, the
+// filter, and where it goes.
+struct PedidoInforme {
+    QString archivo;
+    QList<ValorParametro> parametros;
+    enum class Filtro { Propio, Ninguno, Nombrado } filtro = Filtro::Propio;
+    QString nombreFiltro;
+    Destino destino = Destino::Ventana;
+    int copias = 1;
+};
+
+// The report runner: wait cursor on (and off again whatever happens), the template opened, its
+// parameter list checked against the values, the filter set, fresh data read, the options dialog
+// closed, then a maximised preview or the printout with the copies asked for. Throws ErrorInforme
+// or DbError; nothing is shown then.
+void ejecutarInforme(Database& db, const PedidoInforme& pedido, SalidaInforme& salida);
+
+// <root>/rpt/<nombre>, found whatever the letter case of the file.
+QString rutaPlantilla(const platform::DataRoot& root, const QString& nombre);
+
+// Copies every template shipped with the program into <root>/rpt where the shop has none of
+// that name (a shop's edited template is never replaced). Throws ErrorInforme when one cannot be
+// copied.
+void instalarPlantillas(const platform::DataRoot& root);
+
+}  // namespace abarrix::reports

@@ -1,0 +1,292 @@
+#include "reports/Plantilla.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace abarrix::reports {
+
+namespace {
+
+const QMap<QString, TipoParametro>& tiposPorNombre()
+{
+    static const QMap<QString, TipoParametro> tipos{
+        {QStringLiteral("texto"), TipoParametro::Texto},
+        {QStringLiteral("numero"), TipoParametro::Numero},
+        {QStringLiteral("fecha"), TipoParametro::Fecha},
+        {QStringLiteral("fechahora"), TipoParametro::FechaHora},
+        {QStringLiteral("hora"), TipoParametro::Hora},
+    };
+    return tipos;
+}
+
+// Paper sizes by name, portrait, in millimetres.
+QSizeF papelConNombre(const QString& nombre)
+{
+    static const QMap<QString, QSizeF> papeles{
+        {QStringLiteral("a4"), {210, 297}},
+        {QStringLiteral("carta"), {215.9, 279.4}},
+        {QStringLiteral("oficio"), {215.9, 330.2}},
+    };
+    if (papeles.contains(nombre.toLower()))
+        return papeles.value(nombre.toLower());
+    static const QRegularExpression medida(QStringLiteral(R"(^(\d+(?:\.\d+)?)\s*x\s*(\d+(?:\.\d+)?)$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = medida.match(nombre);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1).toDouble(), m.captured(2).toDouble()};
+}
+
+class Analizador {
+public:
+    Analizador(const QString& texto, const QString& archivo) : m_archivo(archivo)
+    {
+        m_lineas = texto.split(QLatin1Char('\n'));
+        for (QString& l : m_lineas)
+            if (l.endsWith(QLatin1Char('\r')))
+                l.chop(1);
+        m_plantilla.archivo = archivo;
+        m_plantilla.titulo = QFileInfo(archivo).completeBaseName();
+    }
+
+    Plantilla analizar()
+    {
+        enum class Seccion { Ninguna, Informe, Parametros, Datos, Filtro };
+        Seccion seccion = Seccion::Ninguna;
+        QString* texto = nullptr;  // where SQL lines go
+        static const QRegularExpression cabecera(QStringLiteral(R"(^\[\s*(\S+)(?:\s+([^\]]*?))?\s*\]\s*$)"));
+        for (m_nro = 1; m_nro <= m_lineas.size(); ++m_nro) {
+            const QString& linea = m_lineas[m_nro - 1];
+            const auto m = cabecera.match(linea);
+            if (m.hasMatch()) {
+                const QString nombre = m.captured(1).toLower();
+                const QString arg = m.captured(2).trimmed();
+                if (nombre == QStringLiteral("diseño") || nombre == QStringLiteral("diseno")) {
+                    m_plantilla.diseno = m_lineas.mid(m_nro).join(QLatin1Char('\n'));
+                    m_tieneDiseno = true;
+                    break;
+                }
+                texto = nullptr;
+                if (nombre == QStringLiteral("informe")) {
+                    seccion = Seccion::Informe;
+                } else if (nombre == QStringLiteral("parametros") || nombre == QStringLiteral("parámetros")) {
+                    seccion = Seccion::Parametros;
+                } else if (nombre == QStringLiteral("datos")) {
+                    seccion = Seccion::Datos;
+                    texto = nuevaConsulta(arg);
+                } else if (nombre == QStringLiteral("filtro")) {
+                    seccion = Seccion::Filtro;
+                    texto = nuevoFiltro(arg);
+                } else {
+                    falla(QStringLiteral("sección desconocida [%1]").arg(m.captured(1)));
+                }
+                continue;
+            }
+            const QString limpia = linea.trimmed();
+            switch (seccion) {
+            case Seccion::Datos:
+            case Seccion::Filtro:
+                texto->append(linea).append(QLatin1Char('\n'));
+                break;
+            case Seccion::Informe:
+                if (!esComentario(limpia))
+                    opcion(limpia);
+                break;
+            case Seccion::Parametros:
+                if (!esComentario(limpia))
+                    parametro(limpia);
+                break;
+            case Seccion::Ninguna:
+                if (!esComentario(limpia))
+                    falla(QStringLiteral("se esperaba una sección como [informe]"));
+                break;
+            }
+        }
+        verificar();
+        return m_plantilla;
+    }
+
+private:
+    static bool esComentario(const QString& limpia)
+    {
+        return limpia.isEmpty() || limpia.startsWith(QLatin1Char('#'));
+    }
+
+    [[noreturn]] void falla(const QString& que) const
+    {
+        throw ErrorInforme(QStringLiteral("La plantilla de informe %1 tiene un error en la línea %2: %3.")
+                               .arg(m_archivo)
+                               .arg(m_nro)
+                               .arg(que));
+    }
+
+    [[noreturn]] void fallaGeneral(const QString& que) const
+    {
+        throw ErrorInforme(QStringLiteral("La plantilla de informe %1 tiene un error: %2.").arg(m_archivo, que));
+    }
+
+    QString* nuevaConsulta(const QString& nombre)
+    {
+        if (nombre.isEmpty() || nombre.contains(QLatin1Char(' ')))
+            falla(QStringLiteral("[datos] necesita un nombre de una palabra"));
+        for (const Consulta& c : m_plantilla.datos)
+            if (c.nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+                falla(QStringLiteral("los datos %1 están repetidos").arg(nombre));
+        m_plantilla.datos.append({nombre, {}});
+        return &m_plantilla.datos.last().sql;
+    }
+
+    QString* nuevoFiltro(const QString& nombre)
+    {
+        if (nombre.isEmpty()) {
+            if (m_plantilla.tieneFiltroPropio)
+                falla(QStringLiteral("hay dos filtros propios"));
+            m_plantilla.tieneFiltroPropio = true;
+            return &m_plantilla.filtroPropio;
+        }
+        const QString clave = nombre.toLower();
+        if (m_plantilla.filtros.contains(clave))
+            falla(QStringLiteral("el filtro %1 está repetido").arg(nombre));
+        return &m_plantilla.filtros[clave];
+    }
+
+    void opcion(const QString& limpia)
+    {
+        const qsizetype igual = limpia.indexOf(QLatin1Char('='));
+        if (igual < 0)
+            falla(QStringLiteral("se esperaba clave = valor"));
+        const QString clave = limpia.left(igual).trimmed().toLower();
+        const QString valor = limpia.mid(igual + 1).trimmed();
+        if (clave == QStringLiteral("titulo") || clave == QStringLiteral("título")) {
+            m_plantilla.titulo = valor;
+        } else if (clave == QStringLiteral("papel")) {
+            m_plantilla.papelMm = papelConNombre(valor);
+            if (m_plantilla.papelMm.isEmpty())
+                falla(QStringLiteral("papel desconocido \"%1\"").arg(valor));
+        } else if (clave == QStringLiteral("orientacion") || clave == QStringLiteral("orientación")) {
+            if (valor.compare(QStringLiteral("horizontal"), Qt::CaseInsensitive) != 0
+                && valor.compare(QStringLiteral("vertical"), Qt::CaseInsensitive) != 0)
+                falla(QStringLiteral("la orientación es vertical u horizontal"));
+            m_plantilla.horizontal = valor.compare(QStringLiteral("horizontal"), Qt::CaseInsensitive) == 0;
+        } else if (clave == QStringLiteral("margen")) {
+            bool ok = false;
+            m_plantilla.margenMm = valor.toDouble(&ok);
+            if (!ok || m_plantilla.margenMm < 0)
+                falla(QStringLiteral("el margen es un número de milímetros"));
+        } else {
+            falla(QStringLiteral("opción desconocida \"%1\"").arg(clave));
+        }
+    }
+
+    void parametro(const QString& limpia)
+    {
+        static const QRegularExpression forma(QStringLiteral(R"(^([A-Za-z_]\w*)\s+(\S+)$)"));
+        const auto m = forma.match(limpia);
+        if (!m.hasMatch())
+            falla(QStringLiteral("se esperaba \"Nombre tipo\""));
+        const QString tipo = m.captured(2).toLower();
+        if (!tiposPorNombre().contains(tipo))
+            falla(QStringLiteral("tipo de parámetro desconocido \"%1\" (texto, numero, fecha, fechahora, hora)")
+                      .arg(m.captured(2)));
+        for (const DefParametro& p : m_plantilla.parametros)
+            if (p.nombre.compare(m.captured(1), Qt::CaseInsensitive) == 0)
+                falla(QStringLiteral("el parámetro %1 está repetido").arg(m.captured(1)));
+        m_plantilla.parametros.append({m.captured(1), tiposPorNombre().value(tipo)});
+    }
+
+    bool declarado(const QString& nombre) const
+    {
+        for (const DefParametro& p : m_plantilla.parametros)
+            if (p.nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    void verificarMarcadores(const QString& sql, const QString& donde) const
+    {
+        for (const QString& marcador : marcadoresSql(sql))
+            if (!declarado(marcador))
+                fallaGeneral(QStringLiteral("%1 usa :%2, que no está entre los parámetros").arg(donde, marcador));
+    }
+
+    void verificar() const
+    {
+        if (!m_tieneDiseno)
+            fallaGeneral(QStringLiteral("falta la sección [diseño]"));
+        for (const Consulta& c : m_plantilla.datos) {
+            if (c.sql.trimmed().isEmpty())
+                fallaGeneral(QStringLiteral("los datos %1 no tienen consulta").arg(c.nombre));
+            verificarMarcadores(c.sql, QStringLiteral("los datos %1").arg(c.nombre));
+        }
+        verificarMarcadores(m_plantilla.filtroPropio, QStringLiteral("el filtro propio"));
+        for (auto it = m_plantilla.filtros.cbegin(); it != m_plantilla.filtros.cend(); ++it)
+            verificarMarcadores(it.value(), QStringLiteral("el filtro %1").arg(it.key()));
+    }
+
+    QString m_archivo;
+    QStringList m_lineas;
+    qsizetype m_nro = 0;
+    bool m_tieneDiseno = false;
+    Plantilla m_plantilla;
+};
+
+}  // namespace
+
+QString nombreTipo(TipoParametro tipo)
+{
+    const auto& tipos = tiposPorNombre();
+    for (auto it = tipos.cbegin(); it != tipos.cend(); ++it)
+        if (it.value() == tipo)
+            return it.key();
+    return {};
+}
+
+QStringList marcadoresSql(const QString& sql)
+{
+    QStringList marcadores;
+    QChar comilla;  // inside a quoted literal or identifier when set
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char('-') && sql.mid(i, 2) == QStringLiteral("--")) {
+            i = sql.indexOf(QLatin1Char('\n'), i);
+            if (i < 0)
+                break;
+        } else if (c == QLatin1Char(':') && i + 1 < sql.size()
+                   && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            qsizetype fin = i + 1;
+            while (fin < sql.size() && (sql[fin].isLetterOrNumber() || sql[fin] == QLatin1Char('_')))
+                ++fin;
+            marcadores.append(sql.mid(i + 1, fin - i - 1));
+            i = fin - 1;
+        }
+    }
+    return marcadores;
+}
+
+Plantilla analizarPlantilla(const QString& texto, const QString& archivo)
+{
+    return Analizador(texto, archivo).analizar();
+}
+
+Plantilla leerPlantilla(const QString& archivo)
+{
+    QFile f(archivo);
+    if (!f.exists())
+        throw ErrorInforme(QStringLiteral("No se encuentra la plantilla de informe %1.").arg(archivo));
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErrorInforme(QStringLiteral("No se puede leer la plantilla de informe %1: %2.").arg(archivo, f.errorString()));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texto = utf8(f.readAll());
+    if (utf8.hasError())
+        throw ErrorInforme(QStringLiteral("La plantilla de informe %1 no está escrita en UTF-8.").arg(archivo));
+    return analizarPlantilla(texto, archivo);
+}
+
+}  // namespace abarrix::reports

@@ -1,0 +1,384 @@
+#include "TestSupport.h"
+
+#include "reports/Informe.h"
+#include "reports/TextoFecha.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace abarrix;
+using namespace abarrix::reports;
+
+namespace {
+
+const char* kPlantilla = R"(# prueba
+[informe]
+titulo = Cajas
+papel = 80x200
+orientacion = horizontal
+margen = 3
+
+[parametros]
+Nombre   texto
+Desde    numero
+Dia      fecha
+Momento  fechahora
+Hora     hora
+
+[datos cajas]
+select CAJA_ID, NOMBRE from CAJAS
+ where CAJA_ID >= :Desde {filtro}
+ order by CAJA_ID
+
+[filtro]
+and NOMBRE <> 'OCULTA'
+
+[filtro Nombre]
+and NOMBRE = :Nombre
+
+[diseño]
+<p>{{Nombre}}|{{Desde}}|{{Desde_miles}}|{{Dia}}|{{Momento}}|{{Hora}}</p>
+[no es sección: el diseño sigue hasta el final]
+{{#cajas}}<i>{{CAJA_ID}}:{{NOMBRE}}</i>{{/cajas}}{{^cajas}}vacío{{/cajas}}
+)";
+
+QString escribir(const QString& carpeta, const QString& nombre, const QByteArray& texto)
+{
+    const QString ruta = carpeta + QLatin1Char('/') + nombre;
+    QFile f(ruta);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(texto);
+    return ruta;
+}
+
+struct Fixture {
+    test::TempDataRoot root;
+    test::TestDatabase base{root.path() + "/informe.fdb"};
+    QString plantilla = escribir(root.path(), "Cajas.rpt", kPlantilla);
+
+    Fixture()
+    {
+        base.db().exec("delete from CAJAS");
+        int id = 0;
+        for (const char* nombre : {"CAJA1", "O'HIGGINS", "OCULTA", "CAJA4"})
+            base.db().exec("insert into CAJAS (CAJA_ID, NOMBRE) values (:i, :n)", {{"i", ++id}, {"n", nombre}});
+    }
+
+    void llenar(Informe& informe, const QList<ValorParametro>& valores) const
+    {
+        informe.abrir(plantilla);
+        for (int i = 0; i < valores.size(); ++i)
+            informe.setParametro(i, valores[i]);
+    }
+
+    QList<ValorParametro> valores(const QString& nombre = "O'HIGGINS", double desde = 1500) const
+    {
+        return {ValorParametro::texto(nombre), ValorParametro::numero(desde),
+                ValorParametro::fecha("7/3/26"), ValorParametro::fechaHora("13/12/2026 14:30"),
+                ValorParametro::hora("8:05")};
+    }
+};
+
+// Records the runner's calls in order.
+struct SalidaGrabada : SalidaInforme {
+    QStringList llamadas;
+    QList<Documento> documentos;
+    int copias = 0;
+    void esperaInicio() override { llamadas << "espera"; }
+    void esperaFin() override { llamadas << "fin"; }
+    void cerrarOpciones() override { llamadas << "cerrar"; }
+    void vistaPrevia(const Documento& d) override
+    {
+        llamadas << "vista";
+        documentos << d;
+    }
+    void imprimir(const Documento& d, int n) override
+    {
+        llamadas << "imprimir";
+        documentos << d;
+        copias = n;
+    }
+};
+
+PedidoInforme pedidoDe(const QString& archivo, const QList<ValorParametro>& valores)
+{
+    PedidoInforme pedido;
+    pedido.archivo = archivo;
+    pedido.parametros = valores;
+    return pedido;
+}
+
+QString cuerpo(const Documento& d)
+{
+    return d.html.section("</p>", 1).trimmed();
+}
+
+}  // namespace
+
+class TestInforme : public QObject {
+    Q_OBJECT
+private slots:
+    void plantillaRota_data();
+    void plantillaRota();
+    void leeLaPlantilla();
+    void marcadores();
+    void fechasYHoras_data();
+    void fechasYHoras();
+    void parametrosDeCadaTipo();
+    void parametroEquivocado_data();
+    void parametroEquivocado();
+    void filtros();
+    void datosFrescosCadaVez();
+    void convencionDelEjecutor();
+    void errorRestauraElCursor();
+    void instalaSinPisar();
+};
+
+void TestInforme::plantillaRota_data()
+{
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<QString>("mensaje");
+    const QByteArray diseno = "\n[diseño]\n<p/>\n";
+    QTest::newRow("texto antes de secciones") << QByteArray("hola\n") + diseno << "en la línea 1: se esperaba una sección";
+    QTest::newRow("sección desconocida") << QByteArray("[informe]\n[cosas]\n") + diseno << "línea 2: sección desconocida [cosas]";
+    QTest::newRow("tipo desconocido") << QByteArray("[parametros]\nA fecha\nB entero\n") + diseno << "línea 3: tipo de parámetro desconocido \"entero\"";
+    QTest::newRow("parámetro repetido") << QByteArray("[parametros]\nA texto\na hora\n") + diseno << "el parámetro a está repetido";
+    QTest::newRow("sin diseño") << QByteArray("[informe]\ntitulo = x\n") << "falta la sección [diseño]";
+    QTest::newRow("marcador sin declarar") << QByteArray("[parametros]\nA texto\n[datos d]\nselect 1 from RDB$DATABASE where :A = :B\n") + diseno
+                                           << "los datos d usan :B";
+    QTest::newRow("papel desconocido") << QByteArray("[informe]\npapel = Servilleta\n") + diseno << "papel desconocido \"Servilleta\"";
+    QTest::newRow("datos sin nombre") << QByteArray("[datos]\nselect 1 from RDB$DATABASE\n") + diseno << "[datos] necesita un nombre";
+    QTest::newRow("datos sin consulta") << QByteArray("[datos d]\n") + diseno << "los datos d no tienen consulta";
+    QTest::newRow("opción desconocida") << QByteArray("[informe]\ncolor = rojo\n") + diseno << "opción desconocida \"color\"";
+}
+
+void TestInforme::plantillaRota()
+{
+    QFETCH(QByteArray, texto);
+    QFETCH(QString, mensaje);
+    QTemporaryDir dir;
+    const QString ruta = escribir(dir.path(), "Rota.rpt", texto);
+    try {
+        leerPlantilla(ruta);
+        QFAIL("accepted");
+    } catch (const ErrorInforme& e) {
+        QVERIFY2(e.mensaje().contains(ruta), qPrintable(e.mensaje()));
+        QVERIFY2(e.mensaje().contains(mensaje.replace("usan", "usa")), qPrintable(e.mensaje()));
+    }
+}
+
+void TestInforme::leeLaPlantilla()
+{
+    Fixture f;
+    const Plantilla p = leerPlantilla(f.plantilla);
+    QCOMPARE(p.titulo, QString("Cajas"));
+    QCOMPARE(p.papelMm, QSizeF(80, 200));
+    QVERIFY(p.horizontal);
+    QCOMPARE(p.margenMm, 3.0);
+    QCOMPARE(p.parametros.size(), 5);
+    QCOMPARE(p.parametros[3].tipo, TipoParametro::FechaHora);
+    QCOMPARE(p.datos.size(), 1);
+    QVERIFY(p.tieneFiltroPropio);
+    QCOMPARE(p.filtros.keys(), QStringList{"nombre"});
+    QVERIFY(p.diseno.startsWith("<p>{{Nombre}}"));
+    QVERIFY(p.diseno.contains("[no es sección"));
+
+    try {
+        leerPlantilla(f.root.path() + "/NoEsta.rpt");
+        QFAIL("accepted");
+    } catch (const ErrorInforme& e) {
+        QCOMPARE(e.mensaje(), "No se encuentra la plantilla de informe " + f.root.path() + "/NoEsta.rpt.");
+    }
+    const QString latin1 = escribir(f.root.path(), "Latin1.rpt", "[diseño]\n<p>a\xf1o</p>\n");
+    QVERIFY_THROWS_EXCEPTION(ErrorInforme, leerPlantilla(latin1));
+}
+
+void TestInforme::marcadores()
+{
+    QCOMPARE(marcadoresSql("select ':No' as \"a:b\", x from T where A = :Uno and B=:dos_2 -- :Comentario\n and C = :Uno"),
+             (QStringList{"Uno", "dos_2", "Uno"}));
+    QCOMPARE(marcadoresSql("select cast('00:00' as time) from T"), QStringList{});
+}
+
+void TestInforme::fechasYHoras_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDate>("fecha");
+    QTest::newRow("completa") << "13/12/2026" << QDate(2026, 12, 13);
+    QTest::newRow("sin ceros") << "7/3/2026" << QDate(2026, 3, 7);
+    QTest::newRow("año de dos cifras") << "7/03/26" << QDate(2026, 3, 7);
+    QTest::newRow("siglo pasado") << "1/1/99" << QDate(1999, 1, 1);
+    QTest::newRow("31 de febrero") << "31/02/2026" << QDate();
+    QTest::newRow("mes 13") << "1/13/2026" << QDate();
+    QTest::newRow("texto") << "hoy" << QDate();
+    QTest::newRow("vacía") << "" << QDate();
+}
+
+void TestInforme::fechasYHoras()
+{
+    QFETCH(QString, texto);
+    QFETCH(QDate, fecha);
+    QCOMPARE(leerFecha(texto), fecha);
+    QCOMPARE(leerHora("23:59"), QTime(23, 59));
+    QCOMPARE(leerHora("8:05:30"), QTime(8, 5, 30));
+    QVERIFY(!leerHora("24:00").isValid());
+    QVERIFY(!leerHora("12.30").isValid());
+}
+
+void TestInforme::parametrosDeCadaTipo()
+{
+    Fixture f;
+    Informe informe(f.base.db());
+    f.llenar(informe, f.valores("O'HIGGINS", 1));
+    Documento d = informe.generar();
+    QCOMPARE(d.titulo, QString("Cajas"));
+    QCOMPARE(d.papelMm, QSizeF(80, 200));
+    QVERIFY2(d.html.startsWith("<p>O&#39;HIGGINS|1|1|07/03/2026|13/12/2026 14:30|08:05</p>"), qPrintable(d.html));
+    QCOMPARE(cuerpo(d).section('\n', 1), QString("<i>1:CAJA1</i><i>2:O&#39;HIGGINS</i><i>4:CAJA4</i>"));
+
+    // Values of their own types work as well as typed texts; thousands for numbers.
+    informe.setParametro(1, ValorParametro::numero(12345.5));
+    informe.setParametro(2, ValorParametro::fecha(QDate(2026, 1, 2)));
+    informe.setParametro(3, ValorParametro::fechaHora(QDateTime(QDate(2026, 1, 2), QTime(0, 0))));
+    informe.setParametro(4, ValorParametro::hora(QTime(17, 0)));
+    d = informe.generar();
+    QVERIFY2(d.html.startsWith("<p>O&#39;HIGGINS|12345.50|12.345,50|02/01/2026|02/01/2026|17:00</p>"), qPrintable(d.html));
+    QVERIFY(d.html.contains("vacío"));
+}
+
+void TestInforme::parametroEquivocado_data()
+{
+    QTest::addColumn<int>("indice");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("fuera de la lista") << 5 << int(TipoParametro::Texto) << QVariant("x") << "no tiene el parámetro 5 (declara 5)";
+    QTest::newRow("tipo distinto") << 1 << int(TipoParametro::Texto) << QVariant("1") << "El parámetro 1 (Desde)";
+    QTest::newRow("no es número") << 1 << int(TipoParametro::Numero) << QVariant("uno") << "no acepta \"uno\" como numero";
+    QTest::newRow("fecha imposible") << 2 << int(TipoParametro::Fecha) << QVariant("31/02/2026") << "como fecha";
+    QTest::newRow("hora imposible") << 3 << int(TipoParametro::FechaHora) << QVariant("1/2/2026 25:00") << "como fechahora";
+    QTest::newRow("hora sin forma") << 4 << int(TipoParametro::Hora) << QVariant("ocho") << "como hora";
+}
+
+void TestInforme::parametroEquivocado()
+{
+    QFETCH(int, indice);
+    QFETCH(int, tipo);
+    QFETCH(QVariant, valor);
+    QFETCH(QString, mensaje);
+    Fixture f;
+    Informe informe(f.base.db());
+    informe.abrir(f.plantilla);
+    try {
+        informe.setParametro(indice, {TipoParametro(tipo), valor});
+        QFAIL("accepted");
+    } catch (const ErrorInforme& e) {
+        QVERIFY2(e.mensaje().contains(mensaje) && e.mensaje().contains(f.plantilla), qPrintable(e.mensaje()));
+    }
+    // A parameter never given stops the report.
+    QVERIFY_THROWS_EXCEPTION(ErrorInforme, informe.generar());
+}
+
+void TestInforme::filtros()
+{
+    Fixture f;
+    SalidaGrabada salida;
+    PedidoInforme pedido = pedidoDe(f.plantilla, f.valores("O'HIGGINS", 1));
+    ejecutarInforme(f.base.db(), pedido, salida);
+    QVERIFY(!cuerpo(salida.documentos.last()).contains("OCULTA"));
+
+    pedido.filtro = PedidoInforme::Filtro::Ninguno;
+    ejecutarInforme(f.base.db(), pedido, salida);
+    QVERIFY(cuerpo(salida.documentos.last()).contains("3:OCULTA"));
+
+    // The named filter binds the value: a quote in it is data, not SQL.
+    pedido.filtro = PedidoInforme::Filtro::Nombrado;
+    pedido.nombreFiltro = "NOMBRE";
+    ejecutarInforme(f.base.db(), pedido, salida);
+    QCOMPARE(cuerpo(salida.documentos.last()).section('\n', 1), QString("<i>2:O&#39;HIGGINS</i>"));
+
+    pedido.nombreFiltro = "Otro";
+    try {
+        ejecutarInforme(f.base.db(), pedido, salida);
+        QFAIL("accepted");
+    } catch (const ErrorInforme& e) {
+        QCOMPARE(e.mensaje(), "La plantilla de informe " + f.plantilla + " no tiene el filtro \"Otro\".");
+    }
+}
+
+void TestInforme::datosFrescosCadaVez()
+{
+    Fixture f;
+    Informe informe(f.base.db());
+    f.llenar(informe, f.valores("x", 4));
+    QCOMPARE(cuerpo(informe.generar()).section('\n', 1), QString("<i>4:CAJA4</i>"));
+    f.base.db().exec("insert into CAJAS (CAJA_ID, NOMBRE) values (5, 'CAJA5')");
+    QCOMPARE(cuerpo(informe.generar()).section('\n', 1), QString("<i>4:CAJA4</i><i>5:CAJA5</i>"));
+}
+
+void TestInforme::convencionDelEjecutor()
+{
+    Fixture f;
+    SalidaGrabada salida;
+    PedidoInforme pedido = pedidoDe(f.plantilla, f.valores());
+    ejecutarInforme(f.base.db(), pedido, salida);
+    QCOMPARE(salida.llamadas, (QStringList{"espera", "cerrar", "vista", "fin"}));
+
+    salida.llamadas.clear();
+    pedido.destino = Destino::Impresora;
+    pedido.copias = 3;
+    ejecutarInforme(f.base.db(), pedido, salida);
+    QCOMPARE(salida.llamadas, (QStringList{"espera", "cerrar", "imprimir", "fin"}));
+    QCOMPARE(salida.copias, 3);
+    pedido.copias = 0;  // no copies configured still prints one
+    ejecutarInforme(f.base.db(), pedido, salida);
+    QCOMPARE(salida.copias, 1);
+}
+
+void TestInforme::errorRestauraElCursor()
+{
+    Fixture f;
+    SalidaGrabada salida;
+    PedidoInforme pedido = pedidoDe(f.plantilla, f.valores());
+    pedido.parametros.removeLast();
+    try {
+        ejecutarInforme(f.base.db(), pedido, salida);
+        QFAIL("accepted");
+    } catch (const ErrorInforme& e) {
+        QCOMPARE(e.mensaje(), "La plantilla de informe " + f.plantilla + " declara 5 parámetros y el informe entrega 4.");
+    }
+    QCOMPARE(salida.llamadas, (QStringList{"espera", "fin"}));
+
+    // A database failure too: nothing shown, cursor back.
+    salida.llamadas.clear();
+    const QString mala = escribir(f.root.path(), "Mala.rpt", "[datos d]\nselect * from NO_EXISTE\n[diseño]\n");
+    QVERIFY_THROWS_EXCEPTION(DbError, ejecutarInforme(f.base.db(), pedidoDe(mala, {}), salida));
+    QCOMPARE(salida.llamadas, (QStringList{"espera", "fin"}));
+}
+
+void TestInforme::instalaSinPisar()
+{
+    test::TempDataRoot root;
+    const platform::DataRoot r = root.root();
+    instalarPlantillas(r);
+    for (const char* nombre : {"VtaConta.rpt", "VtaConta2.rpt", "VtaConta3.rpt", "Prueba.rpt", "LEEME.txt"})
+        QVERIFY2(QFile::exists(r.reports() + "/" + nombre), nombre);
+    for (const char* nombre : {"VtaConta.rpt", "VtaConta2.rpt", "VtaConta3.rpt", "Prueba.rpt"})
+        leerPlantilla(rutaPlantilla(r, nombre));  // every shipped template reads cleanly
+
+    // A shop's edited template stays (whatever its letter case); a missing one comes back.
+    QFile::remove(r.reports() + "/VtaConta.rpt");
+    escribir(r.reports(), "vtaconta.rpt", "editada");
+    QFile::remove(r.reports() + "/Prueba.rpt");
+    instalarPlantillas(r);
+    QVERIFY(!QFile::exists(r.reports() + "/VtaConta.rpt"));
+    QFile editada(r.reports() + "/vtaconta.rpt");
+    QVERIFY(editada.open(QIODevice::ReadOnly));
+    QCOMPARE(editada.readAll(), QByteArray("editada"));
+    QVERIFY(QFile::exists(r.reports() + "/Prueba.rpt"));
+    QVERIFY(QFileInfo(r.reports() + "/Prueba.rpt").isWritable());
+}
+
+QTEST_GUILESS_MAIN(TestInforme)
+#include "tst_informe.moc"
