@@ -556,8 +556,8 @@ void OprVenta::registrarVenta(int tipo)
     m_impresionPendiente = true;
     m_impresionPermitida = !esPagoConTarjeta(d.FORMAPAGO);
     m_reciboNecesario = m_totalPagar >= m_ctx.MinimoBoleta || m_ctx.TipoBoleta == QLatin1String("0");
-    m_boletaPendiente = {till.VentaActual, venta.BOLETA,  m_vista.Boleta, m_fechaVenta, m_horaVenta,
-                         d.TOTALVENTA,     d.DESCUENTOVENTA, d.AFECTO,   venta.lineas};
+    m_boletaPendiente = {till.VentaActual, venta.BOLETA,     venta.NROOPERACION, m_vista.Boleta, m_fechaVenta,
+                         m_horaVenta,      d.TOTALVENTA,     d.DESCUENTOVENTA,   d.AFECTO,       venta.lineas};
     till.ParteContado = 0;
     m_ultimoTipo = tipo;
     m_ultimoTotalPagar = m_totalPagar;

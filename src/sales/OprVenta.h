@@ -16,6 +16,7 @@ struct AppContext;
 struct BoletaAImprimir {
     int venta = 1;                  // the sale (1..3) it came from: picks the report template
     int BOLETA = 0;                 // registered receipt number (0 when none was drawn)
+    int NROOPERACION = 0;           // the registered operation
     QString boletaTexto;            // the receipt number shown on the till
     QString fecha;                  // when the products were entered ("dd/MM/yyyy")
     QString hora;                   // likewise ("hh:mm:ss")
@@ -25,8 +26,9 @@ struct BoletaAImprimir {
     QList<LineaVentaRegistrada> lineas;
 };
 
-// Prints a receipt the way TipoBoleta and LargoBoleta say; throws std::exception when the
-// printer cannot be written. Until a printer is wired the till registers without printing.
+// Prints a receipt the way TipoBoleta and LargoBoleta say. It may tell its own failures, or
+// throw std::exception for the till to tell that the receipt printer is missing. Without one the
+// till registers without printing.
 using ImprimirBoletaSegunTipo = std::function<void(const BoletaAImprimir&)>;
 
 // What the till asks of the screens and devices around it. The till's screen implements it;

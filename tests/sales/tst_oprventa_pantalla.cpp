@@ -163,6 +163,9 @@ private slots:
     {
         Caja p;
         p.ctx.RegistrarBoleta = true;
+        p.ctx.ImprimirBoleta = true;
+        p.ctx.TipoBoleta = "2";
+        p.ctx.PuertoBoleta = p.f.root.path() + "/boleta.txt";
         QVERIFY(p.mostrar());
         Guion guion({
             [](QWidget* w) {
@@ -195,6 +198,9 @@ private slots:
         QTRY_COMPARE(p.campo("Boleta")->text(), QString("102"));
         QCOMPARE(p.f.lineas(1), 0);
         QCOMPARE(p.prompter.texts(), QStringList());
+        QFile boleta(p.ctx.PuertoBoleta);
+        QVERIFY(boleta.open(QIODevice::ReadOnly));
+        QVERIFY(boleta.readAll().contains(" N.Bol : 101"));
     }
 
     // The operation path by keyboard: TOTALIZAR, the grid, the type, a discount, "Contado".

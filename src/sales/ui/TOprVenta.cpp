@@ -5,6 +5,8 @@
 #include "foundation/Money.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
+#include "reports/ui/SalidaQt.h"
+#include "sales/ImpresionBoleta.h"
 #include "sales/Gaveta.h"
 #include "sales/VentaTemporal.h"
 #include "sales/ui/Reproductor.h"
@@ -58,6 +60,7 @@ TOprVenta::TOprVenta(AppContext& ctx, std::function<bool(int)> verificaPrivilegi
     : Pantalla(parent), m_ctx(ctx), m_verificaPrivilegios(std::move(verificaPrivilegios)),
       ui(std::make_unique<Ui::TOprVenta>()), m_logica(ctx, static_cast<EntornoOprVenta&>(*this)),
       m_gaveta(std::make_unique<Gaveta>(ctx.PuertoGaveta)), m_reproductor(std::make_unique<Reproductor>()),
+      m_salida(std::make_unique<reports::SalidaQt>(ctx.prompter, this)),
       m_lineas(new QStandardItemModel(this))
 {
     ui->setupUi(this);
@@ -71,6 +74,12 @@ TOprVenta::TOprVenta(AppContext& ctx, std::function<bool(int)> verificaPrivilegi
                                          QStringLiteral("TOTAL")});
     ui->Grilla->setModel(m_lineas);
     ui->Grilla->setItemDelegate(new DelegadoMontos(ctx.MontosConDecimales, ui->Grilla));
+
+    // ImprimirBoleta tells its own failures; the sale stays registered either way.
+    m_logica.setImprimirBoleta([this](const BoletaAImprimir& b) {
+        ImprimirBoleta(m_ctx, {b.NROOPERACION, b.venta, b.BOLETA > 0 ? QString::number(b.BOLETA) : b.boletaTexto},
+                       *m_salida);
+    });
 
     m_parpadeo.setInterval(500);
     connect(&m_parpadeo, &QTimer::timeout, this,

@@ -21,11 +21,14 @@ class Reproductor;
 class TEntregaVuelto;
 class TIngresoProductoVenta;
 class TMerma;
+namespace reports {
+class SalidaQt;
+}
 
 // The till "Operación Venta" (full screen), opened from the sales floor menu. The rules are
 // OprVenta's; this class maps them to the widgets and opens the screens around the till.
-// Receipts are printed through the hook given with setImprimirBoleta; without one a sale is
-// registered and nothing is printed.
+// Receipts are printed by ImprimirBoleta after each registration that needs one; another hook
+// may take its place through setImprimirBoleta.
 class TOprVenta : public Pantalla, private EntornoOprVenta {
     Q_OBJECT
 public:
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<TIngresoProductoVenta> m_ingreso;  // the screens around, made on first use
     std::unique_ptr<TEntregaVuelto> m_vuelto;
     std::unique_ptr<TMerma> m_merma;
+    std::unique_ptr<reports::SalidaQt> m_salida;  // the report receipt's preview and printer
     QStandardItemModel* m_lineas;
     QTimer m_parpadeo;  // blinks "VENTA PENDIENTE...!"
     bool m_abierta = false;  // opened by the menu and not closed since
