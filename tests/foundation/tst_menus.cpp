@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace abarrix;
 using E = EtiquetaMapa;
 
@@ -579,6 +581,11 @@ private slots:
         QFETCH(QList<int>, pedidos);
         Entorno e;
         e.concede = true;
+        std::optional<test::TestDatabase> tienda;
+        if (nombre == "Ventas") {  // the till works on the shop's database
+            tienda.emplace(e.raiz.path() + "/tienda.fdb", QStringLiteral("tst_menus_tienda"));
+            e.db.open(tienda->params());
+        }
         TSalaVenta sala(e.ctx, e.verifica());
         QVERIFY(mostrar(sala));
         // A screen the button opens is closed again at once.

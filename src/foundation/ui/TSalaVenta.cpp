@@ -4,7 +4,7 @@
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
 #include "sales/ui/TAjusteCaja.h"
-#include "sales/ui/TIngresoProductoVenta.h"
+#include "sales/ui/TOprVenta.h"
 #include "ui_TSalaVenta.h"
 
 namespace abarrix {
@@ -37,15 +37,9 @@ void TSalaVenta::done(int resultado)
 
 void TSalaVenta::abrirVentas()
 {
-    // The till TOprVenta opens here; it hands over to the sale entry screen. Meanwhile the
-    // entry opens straight on sale 1.
-    if (!m_ingreso)
-        m_ingreso = std::make_unique<TIngresoProductoVenta>(m_ctx, this);
-    EstadoTill& till = m_ctx.Till;
-    till.VentaActual = 1;
-    till.ContinuarVenta = till.RevisarDescuentos = true;
-    till.SonidoEspecial = false;
-    abrir(*m_ingreso);
+    if (!m_oprVenta)
+        m_oprVenta = std::make_unique<TOprVenta>(m_ctx, m_verificaPrivilegios, this);
+    abrir(*m_oprVenta);
 }
 
 void TSalaVenta::abrirModificaPrecios()

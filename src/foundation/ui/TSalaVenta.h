@@ -12,8 +12,8 @@ class TSalaVenta;
 namespace abarrix {
 
 struct AppContext;
-class TIngresoProductoVenta;
 class TAjusteCaja;
+class TOprVenta;
 
 // The sales floor menu: selling, price changes, debt payments, cash adjustments and the daily
 // reports.
@@ -37,7 +37,7 @@ private:
     std::unique_ptr<Ui::TSalaVenta> ui;
     AppContext& m_ctx;
     std::function<bool(int)> m_verificaPrivilegios;
-    std::unique_ptr<TIngresoProductoVenta> m_ingreso;  // until the till opens it
+    std::unique_ptr<TOprVenta> m_oprVenta;      // made on first use
     std::unique_ptr<TAjusteCaja> m_ajusteCaja;  // made on first use
 };
 

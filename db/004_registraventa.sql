@@ -1,0 +1,196 @@
+-- Sale registration. The till calls REGISTRAVENTA once per operation, inside its own transaction:
+-- everything below happens or nothing does. Callers run "execute procedure REGISTRAVENTA(...)";
+-- the outputs come back as one row.
+
+CREATE EXCEPTION E_VENTA 'No se pudo registrar la operación';
+
+SET TERM ^ ;
+
+-- Records the register's temporary lines of sale TEMPORAL (1 TMPVENTA, 2 TMPVENT2, 3 TMPVENT3)
+-- as operation TIPOVENTA and consumes them:
+--   TOTOPERC   the header, numbered from GEN_NROOPERACION;
+--   TRXSOPER   one row per line, with the product's net price and costs at this moment;
+--   MAESTOCK   the shop and sales-floor stock lowered (raised for returns and bottles coming
+--              in), with a TRXSTOCK row per line under the operation type;
+--   BOLETAS    with OPERCONBOL = 1, the receipt numbered from the register's counter, which
+--              advances (the counter row stays locked until commit, so registers sharing it
+--              never draw the same number and a failed sale never uses one up);
+--   TRXCAJA    the cash movement, means of payment in CAUSA, and the register's balance moved.
+-- Types: 0 cash sale, 1 credit sale, 2 shrinkage, 3 cash return, 4 donation, 5 owner,
+-- 6 bottles coming in, 7 bottles going out, 15 own production, 25 credit return.
+-- Lines are taken by product code so that registrations touching the same products lock
+-- their stock rows in one order.
+CREATE OR ALTER PROCEDURE REGISTRAVENTA (
+    TEMPORAL       INTEGER,
+    TIPOVENTA      INTEGER,
+    SUBTOTALVENTA  DOUBLE PRECISION,
+    DESCUENTOVENTA DOUBLE PRECISION,
+    TOTALVENTA     DOUBLE PRECISION,
+    VENDEDOR       VARCHAR(30),
+    USUARIO        TYPE OF COLUMN TRXCAJA.USUARIO,
+    TIPOCREDITO    INTEGER,
+    IDAUX          TYPE OF COLUMN TOTOPERC.IDCLIENTEDEVOLUCION,
+    CAUSAAUX       TYPE OF COLUMN TOTOPERC.CAUSA,
+    OPERCONBOL     INTEGER,
+    TIPOCREDITOAUX INTEGER,
+    TOTALCONBOL    DOUBLE PRECISION,
+    CAJA           INTEGER,
+    CODEVENTO      INTEGER,
+    CODVENDEDOR    INTEGER,
+    AFECTO         DOUBLE PRECISION,
+    DOCUMENTO      TYPE OF COLUMN TRXCAJA.RESPONSABLE,
+    FORMAPAGO      TYPE OF COLUMN TRXCAJA.CAUSA)
+RETURNS (
+    BOLETA       INTEGER,
+    NROOPERACION INTEGER)
+AS
+    DECLARE NOMBRECAJA TYPE OF COLUMN CAJAS.NOMBRE;
+    DECLARE IMPRESORA TYPE OF COLUMN CORRELATIVO.IMPRESORA;
+    DECLARE MOMENTO TIMESTAMP;
+    DECLARE DIA DATE;
+    DECLARE SIGNO INTEGER;
+    DECLARE LINEAS INTEGER = 0;
+    DECLARE CODIGO VARCHAR(4);
+    DECLARE DESCRIPCION VARCHAR(50);
+    DECLARE PRECIO DOUBLE PRECISION;
+    DECLARE CANTIDAD DOUBLE PRECISION;
+    DECLARE SUBTOTAL DOUBLE PRECISION;
+    DECLARE DESCUENTO DOUBLE PRECISION;
+    DECLARE PRECIONETO DOUBLE PRECISION;
+    DECLARE COSTO DOUBLE PRECISION;
+    DECLARE COSTONETO DOUBLE PRECISION;
+    DECLARE STOCKINI DOUBLE PRECISION;
+    DECLARE STOCKFIN DOUBLE PRECISION;
+    DECLARE CODCAJA INTEGER;
+    DECLARE MONTOCAJA DOUBLE PRECISION;
+    DECLARE INICAJA DOUBLE PRECISION;
+    DECLARE FINCAJA DOUBLE PRECISION;
+BEGIN
+    IF (TEMPORAL IS NULL OR TEMPORAL NOT IN (1, 2, 3)) THEN
+        EXCEPTION E_VENTA 'No existe la venta ' || COALESCE(TEMPORAL, '') || '.';
+    NOMBRECAJA = (SELECT NOMBRE FROM CAJAS WHERE CAJA_ID = :CAJA);
+    IF (NOMBRECAJA IS NULL) THEN
+        EXCEPTION E_VENTA 'No existe la caja ' || COALESCE(CAJA, '') || '.';
+    MOMENTO = CURRENT_TIMESTAMP;
+    DIA = CAST(MOMENTO AS DATE);
+    FORMAPAGO = COALESCE(NULLIF(TRIM(FORMAPAGO), ''), 'EFECTIVO');
+    -- Returns and bottles coming back raise the stock; everything else takes goods out.
+    SIGNO = IIF(TIPOVENTA IN (3, 6, 25), 1, -1);
+    NROOPERACION = NEXT VALUE FOR GEN_NROOPERACION;
+
+    FOR SELECT T.CODIDBASICO, T.DESCRIPCION, T.PRECIO, T.CANTIDAD, T.SUBTOTAL, T.DESCUENTO,
+               P.PRECIONETO, P.COSTO, P.COSTONETO
+        FROM (SELECT CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO
+                FROM TMPVENTA WHERE :TEMPORAL = 1 AND CAJA = :NOMBRECAJA
+              UNION ALL
+              SELECT CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO
+                FROM TMPVENT2 WHERE :TEMPORAL = 2 AND CAJA = :NOMBRECAJA
+              UNION ALL
+              SELECT CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL, DESCUENTO
+                FROM TMPVENT3 WHERE :TEMPORAL = 3 AND CAJA = :NOMBRECAJA) T
+        LEFT JOIN MAESPRDT P ON P.CODIDBASICO = T.CODIDBASICO
+        ORDER BY T.CODIDBASICO
+        INTO :CODIGO, :DESCRIPCION, :PRECIO, :CANTIDAD, :SUBTOTAL, :DESCUENTO, :PRECIONETO, :COSTO, :COSTONETO
+    DO
+    BEGIN
+        LINEAS = LINEAS + 1;
+        CANTIDAD = COALESCE(CANTIDAD, 0);
+        INSERT INTO TRXSOPER (NROOPERACION, CODIDBASICO, CANTIDAD, PRECIOVENTA, PRECIONETO, COSTOBRUTO,
+                              COSTONETO, DESCUENTO, SUBTOTAL, CODOPERADOR, VENDEDOR)
+        VALUES (:NROOPERACION, :CODIGO, :CANTIDAD, COALESCE(:PRECIO, 0), COALESCE(:PRECIONETO, 0),
+                COALESCE(:COSTO, 0), COALESCE(:COSTONETO, 0), COALESCE(:DESCUENTO, 0),
+                COALESCE(:SUBTOTAL, 0), :CAJA, :CODVENDEDOR);
+
+        UPDATE MAESTOCK
+           SET ACTUALNEGOCIO = COALESCE(ACTUALNEGOCIO, 0) + :SIGNO * :CANTIDAD,
+               ACTUALSALA = COALESCE(ACTUALSALA, 0) + :SIGNO * :CANTIDAD
+         WHERE CODIDBASICO = :CODIGO
+        RETURNING COALESCE(OLD.ACTUALNEGOCIO, 0), NEW.ACTUALNEGOCIO INTO :STOCKINI, :STOCKFIN;
+        IF (ROW_COUNT = 0) THEN
+        BEGIN
+            STOCKINI = 0;
+            STOCKFIN = SIGNO * CANTIDAD;
+            INSERT INTO MAESTOCK (CODIDBASICO, DESCRIPCION, ACTUALSALA, ACTUALBODEGA, ACTUALBOD,
+                                  ACTUALNEGOCIO, MINSALA, MAXSALA, MINNEGOCIO, MAXNEGOCIO)
+            VALUES (:CODIGO, :DESCRIPCION, :STOCKFIN, 0, 0, :STOCKFIN, 0, 0, 0, 0);
+        END
+        INSERT INTO TRXSTOCK (CODIDBASICO, FECHA, HORA, TIPOOPERACION, CANTIDAD, STOCKINI, STOCKFIN)
+        VALUES (:CODIGO, :DIA, :MOMENTO, :TIPOVENTA, :CANTIDAD, :STOCKINI, :STOCKFIN);
+    END
+    IF (LINEAS = 0) THEN
+        EXCEPTION E_VENTA 'No hay productos ingresados para realizar la venta.';
+
+    -- Money: cash sales and bottles going out bring it in; cash returns and bottles coming in
+    -- pay it out; credit operations move only their cash part; the rest moves no money.
+    CODCAJA = NULL;
+    IF (TIPOVENTA IN (0, 7)) THEN
+    BEGIN
+        CODCAJA = TIPOVENTA;
+        MONTOCAJA = TOTALVENTA;
+    END
+    ELSE IF (TIPOVENTA IN (3, 6)) THEN
+    BEGIN
+        CODCAJA = TIPOVENTA;
+        MONTOCAJA = -TOTALVENTA;
+    END
+    ELSE IF (TIPOVENTA = 1 AND COALESCE(TOTALCONBOL, 0) > 0) THEN
+    BEGIN
+        CODCAJA = 1;
+        MONTOCAJA = TOTALCONBOL;
+    END
+    ELSE IF (TIPOVENTA = 25 AND COALESCE(TOTALCONBOL, 0) > 0) THEN
+    BEGIN
+        CODCAJA = 25;
+        MONTOCAJA = -TOTALCONBOL;
+    END
+    IF (CODCAJA IS NOT NULL) THEN
+    BEGIN
+        UPDATE MAESTCJ SET TOTALCAJA = COALESCE(TOTALCAJA, 0) + :MONTOCAJA, FECHA = :MOMENTO
+         WHERE CAJA = :CAJA
+        RETURNING COALESCE(OLD.TOTALCAJA, 0), NEW.TOTALCAJA INTO :INICAJA, :FINCAJA;
+        IF (ROW_COUNT = 0) THEN
+        BEGIN
+            INICAJA = 0;
+            FINCAJA = MONTOCAJA;
+            INSERT INTO MAESTCJ (ID, CAJA, FECHA, TOTALCAJA) VALUES (:CAJA, :CAJA, :MOMENTO, :FINCAJA);
+        END
+        INSERT INTO TRXCAJA (NROOPERACION, CODOPERACION, FECHA, HORA, TOTAL, RESPONSABLE, CAUSA, USUARIO,
+                             INICAJA, FINCAJA, CAJA)
+        VALUES (:NROOPERACION, :CODCAJA, :DIA, :MOMENTO, ABS(:MONTOCAJA), :DOCUMENTO, :FORMAPAGO, :USUARIO,
+                :INICAJA, :FINCAJA, :CAJA);
+    END
+
+    -- The shared counter last: its row stays locked from here to commit, as briefly as possible.
+    BOLETA = 0;
+    IF (OPERCONBOL = 1) THEN
+    BEGIN
+        IMPRESORA = (SELECT FIRST 1 VALORTEXTO FROM VARIOSCORRE WHERE CAJA = :NOMBRECAJA AND ITEM = 1);
+        UPDATE CORRELATIVO SET CORRELATIVO = COALESCE(CORRELATIVO, 0) + 1
+         WHERE IMPRESORA = :IMPRESORA
+        RETURNING NEW.CORRELATIVO INTO :BOLETA;
+        IF (ROW_COUNT = 0) THEN
+            EXCEPTION E_VENTA 'No existe el correlativo de boletas ' || COALESCE(IMPRESORA, '')
+                              || ' de la caja ' || NOMBRECAJA || '.';
+        INSERT INTO BOLETAS (BOLETA, FECHA, MONTO, CAJA, NROOPER)
+        VALUES (:BOLETA, :MOMENTO, :TOTALVENTA, :NOMBRECAJA, :NROOPERACION);
+    END
+
+    -- FORMAPAGO of the header: the kind of credit (1 receipt or table, 2 account book, 3 mixed,
+    -- whose cash part goes in NROOPERCREDITO); 0 for operations without credit.
+    INSERT INTO TOTOPERC (NROOPERACION, TIPOOPERACION, FECHA, SUBTOTAL, DESCUENTO, TOTAL, FORMAPAGO,
+                          TIPODOC, NRODOC, NROOPERCREDITO, IDCLIENTEDEVOLUCION, CAUSA)
+    VALUES (:NROOPERACION, :TIPOVENTA, :MOMENTO, :SUBTOTALVENTA, :DESCUENTOVENTA, :TOTALVENTA,
+            IIF(:TIPOVENTA IN (1, 25), COALESCE(:TIPOCREDITOAUX, 0) + 1, 0),
+            IIF(:BOLETA > 0, 1, 0), :BOLETA,
+            IIF(:TIPOVENTA IN (1, 25) AND :TIPOCREDITOAUX = 2, CAST(COALESCE(:TOTALCONBOL, 0) AS INTEGER), 0),
+            :IDAUX, :CAUSAAUX);
+
+    IF (TEMPORAL = 1) THEN
+        DELETE FROM TMPVENTA WHERE CAJA = :NOMBRECAJA;
+    ELSE IF (TEMPORAL = 2) THEN
+        DELETE FROM TMPVENT2 WHERE CAJA = :NOMBRECAJA;
+    ELSE
+        DELETE FROM TMPVENT3 WHERE CAJA = :NOMBRECAJA;
+END^
+
+SET TERM ; ^

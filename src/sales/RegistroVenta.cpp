@@ -1,0 +1,118 @@
+#include "sales/RegistroVenta.h"
+
+#include "data/Database.h"
+#include "sales/IngresoVenta.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace abarrix {
+
+namespace {
+
+// Two registers registering at the same moment may clash on a shared row (the receipt counter,
+// a product's stock): the one that waited is refused, rolls back whole and tries again.
+constexpr int kIntentos = 10;
+
+bool esConflicto(const DbError& e)
+{
+    const QString m = e.message();
+    return m.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive)
+        || m.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
+        || m.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+}
+
+QList<LineaVentaRegistrada> leerLineas(Database& db, int temporal, int caja)
+{
+    QSqlQuery q = db.exec(
+        QStringLiteral("select t.CODIDBASICO, t.DESCRIPCION, t.PRECIO, t.CANTIDAD, t.SUBTOTAL, t.DESCUENTO,"
+                       " t.TOTAL from %1 t join CAJAS c on c.NOMBRE = t.CAJA where c.CAJA_ID = :caja")
+            .arg(tablaVenta(temporal)),
+        {{QStringLiteral("caja"), caja}});
+    QList<LineaVentaRegistrada> lineas;
+    while (q.next()) {
+        lineas.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+                       q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(),
+                       q.value(6).toDouble()});
+    }
+    return lineas;
+}
+
+QVariantMap parametros(const DatosRegistroVenta& d)
+{
+    return {
+        {QStringLiteral("TEMPORAL"), d.TEMPORAL},
+        {QStringLiteral("TIPOVENTA"), d.TIPOVENTA},
+        {QStringLiteral("SUBTOTALVENTA"), d.SUBTOTALVENTA},
+        {QStringLiteral("DESCUENTOVENTA"), d.DESCUENTOVENTA},
+        {QStringLiteral("TOTALVENTA"), d.TOTALVENTA},
+        {QStringLiteral("VENDEDOR"), d.VENDEDOR},
+        {QStringLiteral("USUARIO"), d.USUARIO},
+        {QStringLiteral("TIPOCREDITO"), d.TIPOCREDITO},
+        {QStringLiteral("IDAUX"), d.IDAUX},
+        {QStringLiteral("CAUSAAUX"), d.CAUSAAUX},
+        {QStringLiteral("OPERCONBOL"), d.OPERCONBOL},
+        {QStringLiteral("TIPOCREDITOAUX"), d.TIPOCREDITOAUX},
+        {QStringLiteral("TOTALCONBOL"), d.TOTALCONBOL},
+        {QStringLiteral("CAJA"), d.CAJA},
+        {QStringLiteral("CODEVENTO"), d.CODEVENTO},
+        {QStringLiteral("CODVENDEDOR"), d.CODVENDEDOR},
+        {QStringLiteral("AFECTO"), d.AFECTO},
+        {QStringLiteral("DOCUMENTO"), d.DOCUMENTO},
+        {QStringLiteral("FORMAPAGO"), d.FORMAPAGO},
+    };
+}
+
+VentaRegistrada registrarUnaVez(Database& db, const DatosRegistroVenta& datos)
+{
+    Transaction tr(db);
+    VentaRegistrada venta;
+    venta.lineas = leerLineas(db, datos.TEMPORAL, datos.CAJA);
+    QSqlQuery q = db.exec(
+        QStringLiteral("execute procedure REGISTRAVENTA(:TEMPORAL, :TIPOVENTA, :SUBTOTALVENTA, :DESCUENTOVENTA,"
+                       " :TOTALVENTA, :VENDEDOR, :USUARIO, :TIPOCREDITO, :IDAUX, :CAUSAAUX, :OPERCONBOL,"
+                       " :TIPOCREDITOAUX, :TOTALCONBOL, :CAJA, :CODEVENTO, :CODVENDEDOR, :AFECTO,"
+                       " :DOCUMENTO, :FORMAPAGO)"),
+        parametros(datos));
+    if (!q.next())
+        throw DbError(QStringLiteral("La base de datos no devolvió el número de boleta."));
+    venta.BOLETA = q.value(0).toInt();
+    venta.NROOPERACION = q.value(1).toInt();
+    q.finish();
+    tr.commit();
+    return venta;
+}
+
+// The procedure's own reason ("exception ... E_VENTA <reason>"), without the engine's wrapping.
+QString motivo(const DbError& e)
+{
+    const QString m = e.message();
+    const qsizetype at = m.indexOf(QLatin1String("E_VENTA"));
+    if (at < 0)
+        return m;
+    QString resto = m.mid(at + 7);
+    const qsizetype fin = resto.indexOf(QLatin1String("At procedure"));
+    if (fin >= 0)
+        resto.truncate(fin);
+    // The engine sets each part of its message on a line of its own, after a dash.
+    static const QRegularExpression bordes(QStringLiteral("^[\\s-]+|[\\s-]+$"));
+    return resto.remove(bordes).simplified();
+}
+
+}  // namespace
+
+VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos)
+{
+    if (datos.TEMPORAL < 1 || datos.TEMPORAL > 3)
+        throw DbError(QStringLiteral("No existe la venta %1.").arg(datos.TEMPORAL));
+    for (int intento = 1;; ++intento) {
+        try {
+            return registrarUnaVez(db, datos);
+        } catch (const DbError& e) {
+            if (!esConflicto(e) || intento == kIntentos)
+                throw DbError(motivo(e), e.statement());
+        }
+    }
+}
+
+}  // namespace abarrix
