@@ -1,6 +1,8 @@
 #include "../sales/VentaFixture.h"
 
+#include "credit/FlujoVentaCredito.h"
 #include "credit/VentaCredito.h"
+#include "foundation/AppContext.h"
 
 #include <QTest>
 
@@ -214,6 +216,35 @@ private slots:
         QCOMPARE(f.contar("select count(*) from OPDEUDA"), 0);
         QCOMPARE(f.contar("select count(*) from TMPVENTA"), 1);  // the sale stays at the till
         QCOMPARE(f.stock("0001"), 50.0);
+    }
+
+    void screenSteps()
+    {
+        using Paso = FlujoVentaCredito::Paso;
+        CreditoVenta f(49000);
+        test::ScriptedPrompter prompter;
+        AppContext ctx{f.root.root(), f.db(), prompter};
+
+        ctx.Till.TipoCreditoVenta = 0;
+        FlujoVentaCredito grande(ctx, 3001);
+        QCOMPARE(grande.enterCodigo("nadie"), Paso::Codigo);
+        QCOMPARE(grande.enterCodigo("JP1"), Paso::Cerrar);
+        QCOMPARE(prompter.texts(), (QStringList{"Cliente no registrado.", "Cliente se sobregira en  $ 2001 ."}));
+        QVERIFY(!grande.credito());
+
+        ctx.Till.TipoCreditoVenta = 2;
+        FlujoVentaCredito mixto(ctx, 10000);
+        QCOMPARE(mixto.enterCodigo("990001"), Paso::Repres);
+        QCOMPARE(mixto.enterRepres("Pedro"), Paso::Parte);
+        QVERIFY(!mixto.credito());
+        QCOMPARE(mixto.enterParte("10001"), Paso::Parte);
+        QCOMPARE(mixto.enterParte("2000"), Paso::Listo);
+        QCOMPARE(ctx.Till.ParteContado, 8000.0);
+        const auto c = mixto.credito();
+        QVERIFY(c);
+        QCOMPARE(c->RUT, kRut);
+        QCOMPARE(c->REPRES, QStringLiteral("Pedro"));
+        QCOMPARE(c->PARTE, 2000.0);
     }
 
     void noDebtWithoutItsSale()

@@ -15,6 +15,7 @@
 #include "sales/ui/TForm_Puntaje.h"
 #include "sales/ui/TIngresoProductoVenta.h"
 #include "sales/ui/TMerma.h"
+#include "credit/ui/TVentaCredito.h"
 #include "ui_TOprVenta.h"
 
 #include <QKeyEvent>
@@ -310,6 +311,13 @@ std::optional<CausaMerma> TOprVenta::merma(const TipoMerma& tipo)
     if (!m_merma)
         m_merma = std::make_unique<TMerma>(m_ctx, this);
     return m_merma->pedir(tipo);
+}
+
+std::optional<DatosCredito> TOprVenta::ventaCredito(const QString& caption, const QString& titulo, double total)
+{
+    if (!m_credito)
+        m_credito = std::make_unique<TVentaCredito>(m_ctx, this);
+    return m_credito->pedir(caption, titulo, total);
 }
 
 bool TOprVenta::verificaPrivilegios(int nivel)

@@ -21,6 +21,7 @@ class Reproductor;
 class TEntregaVuelto;
 class TIngresoProductoVenta;
 class TMerma;
+class TVentaCredito;
 namespace reports {
 class SalidaQt;
 }
@@ -57,6 +58,7 @@ private:
     QString cambiarBoleta(const QString& numero) override;
     Sonido sonido(const QString& ruta) override;
     void abrirGaveta() override;
+    std::optional<DatosCredito> ventaCredito(const QString& caption, const QString& titulo, double total) override;
 
     // Runs a rule with the boxes read into the view and shows the view afterwards.
     void accion(void (OprVenta::*regla)());
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<TIngresoProductoVenta> m_ingreso;  // the screens around, made on first use
     std::unique_ptr<TEntregaVuelto> m_vuelto;
     std::unique_ptr<TMerma> m_merma;
+    std::unique_ptr<TVentaCredito> m_credito;
     std::unique_ptr<reports::SalidaQt> m_salida;  // the report receipt's preview and printer
     QStandardItemModel* m_lineas;
     QTimer m_parpadeo;  // blinks "VENTA PENDIENTE...!"
