@@ -1,6 +1,7 @@
 #include "../sales/VentaFixture.h"
 
 #include "credit/CancelaCredito.h"
+#include "credit/PagoDeuda.h"
 #include "credit/VentaCredito.h"
 #include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
@@ -131,6 +132,34 @@ private slots:
         QCOMPARE(f.deuda("DEUDABOLETA"), f.valor("select sum(MONTO) from TRXDDBOL where RUT = :r", {{"r", kRut}}));
         QCOMPARE(f.deuda("DEUDALIBRETA"),
                  f.valor("select coalesce(sum(SUBTOTAL), 0) from TRXDDLIB where RUT = :r", {{"r", kRut}}));
+    }
+
+    void screenSteps()
+    {
+        using Paso = PagoDeuda::Paso;
+        Deudor sinDeuda(0, 0);
+        PagoDeuda vacio(sinDeuda.ctx);
+        QCOMPARE(vacio.enterCodigo(kRut), Paso::Cerrar);
+        QCOMPARE(sinDeuda.prompter.texts(), QStringList{"Cliente No Registra Deudas."});
+
+        Deudor f(5000, 3000);
+        PagoDeuda pago(f.ctx);
+        QCOMPARE(pago.enterCodigo("otro"), Paso::Codigo);
+        QCOMPARE(pago.enterCodigo(kRut), Paso::Combo);
+        QCOMPARE(pago.enterCombo(TipoDeuda::BolLib).value_or(-1), 8000.0);
+        QCOMPARE(pago.enterMonto(TipoDeuda::BolLib, "8001"), Paso::Monto);
+        QCOMPARE(pago.enterMonto(TipoDeuda::BolLib, "6000"), Paso::Pagar);
+        QCOMPARE(pago.saldo(), 2000.0);
+        QCOMPARE(pago.pagar(TipoDeuda::BolLib, "6000"), Paso::Terminado);
+        QCOMPARE(f.deuda("DEUDABOLETA"), 2000.0);
+        QCOMPARE(f.prompter.texts(), (QStringList{"Cliente no registrado.",
+                                                  "Debe ingresar un monto mayor a 0 y menor a la Deuda Bol./Lib."}));
+
+        Deudor soloBoleta(5000, 0);
+        PagoDeuda p2(soloBoleta.ctx);
+        QCOMPARE(p2.enterCodigo(kRut), Paso::Combo);
+        QVERIFY(!p2.enterCombo(TipoDeuda::Libreta));
+        QCOMPARE(soloBoleta.prompter.texts(), QStringList{"No Registra Deuda Libreta."});
     }
 
     void failedPaymentChangesNothing()

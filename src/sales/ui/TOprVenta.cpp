@@ -15,6 +15,7 @@
 #include "sales/ui/TForm_Puntaje.h"
 #include "sales/ui/TIngresoProductoVenta.h"
 #include "sales/ui/TMerma.h"
+#include "credit/ui/TCancelaCredCli.h"
 #include "credit/ui/TVentaCredito.h"
 #include "ui_TOprVenta.h"
 
@@ -286,6 +287,11 @@ void TOprVenta::ingresarProductos()
     if (!m_ingreso) {
         m_ingreso = std::make_unique<TIngresoProductoVenta>(m_ctx, this);
         m_ingreso->setVentaPendiente([this](bool pendiente) { m_logica.setVentaPendiente(pendiente); });
+        m_ingreso->setCancelaCredito([this]() -> QDialog* {
+            if (!m_cancelaCredito)
+                m_cancelaCredito = std::make_unique<TCancelaCredCli>(m_ctx, this);
+            return m_cancelaCredito.get();
+        });
         m_ingreso->setReproductor(
             [this](const QString& archivo) { sonido(platform::findCaseInsensitive(m_ctx.root.sounds(), archivo)); });
     }

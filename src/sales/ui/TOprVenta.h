@@ -22,6 +22,7 @@ class TEntregaVuelto;
 class TIngresoProductoVenta;
 class TMerma;
 class TVentaCredito;
+class TCancelaCredCli;
 namespace reports {
 class SalidaQt;
 }
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<TEntregaVuelto> m_vuelto;
     std::unique_ptr<TMerma> m_merma;
     std::unique_ptr<TVentaCredito> m_credito;
+    std::unique_ptr<TCancelaCredCli> m_cancelaCredito;  // F5 in the sale entry
     std::unique_ptr<reports::SalidaQt> m_salida;  // the report receipt's preview and printer
     QStandardItemModel* m_lineas;
     QTimer m_parpadeo;  // blinks "VENTA PENDIENTE...!"
