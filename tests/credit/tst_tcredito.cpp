@@ -1,5 +1,6 @@
 #include "CreditoFixture.h"
 
+#include "credit/ui/TCancelaCredCli.h"
 #include "credit/ui/TMantClientes.h"
 #include "credit/ui/TVentaCredito.h"
 
@@ -58,6 +59,33 @@ private slots:
         QVERIFY(credito);
         QCOMPARE(credito->RUT, QStringLiteral("123456785"));
         QCOMPARE(credito->REPRES, repres);
+    }
+
+    // Enter on the code, the debt kind and the amount, then PAGAR: the debt is lowered and the
+    // screen cleared.
+    void paymentByKeyboard()
+    {
+        test::CreditoShop shop;
+        shop.exec(QStringLiteral("insert into CAJAS (CAJA_ID, NOMBRE, NOMBREPC) values (1, 'CAJA1', 'PC')"));
+        shop.ctx.NumeroCajaActual = 1;
+        shop.cliente(QStringLiteral("123456785"), 0, 0, 50000, 0, 10000, 0, QStringLiteral("JP1"));
+        TCancelaCredCli form(shop.ctx);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* codigo = form.findChild<QLineEdit*>("CodigoCliente");
+        QTest::keyClicks(codigo, "JP1");
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "Boleta": the whole debt proposed
+        auto* monto = form.findChild<QLineEdit*>("TotalPagar");
+        QCOMPARE(QApplication::focusWidget(), monto);
+        monto->setText("4000");
+        QTest::keyClick(monto, Qt::Key_Return);
+        QCOMPARE(form.findChild<QLineEdit*>("SaldoDeuda")->text(), QStringLiteral("6000"));
+        form.findChild<QPushButton*>("PAGAR")->click();
+        QCOMPARE(shop.deudaBoleta(QStringLiteral("123456785")), 6000.0);
+        QVERIFY(codigo->text().isEmpty());
+        QCOMPARE(shop.prompter.texts(), QStringList());
+        form.reject();
     }
 };
 
