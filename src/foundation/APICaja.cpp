@@ -94,23 +94,31 @@ double SaldoCaja(Database& db, int caja)
         .toDouble();
 }
 
+void AjustarCajaEnCurso(Database& db, const QString& fecha, const QString& hora, int codOperacion,
+                        int caja, double finCaja, double iniCaja, const QString& usuario,
+                        const QString& causa, const QString& responsable, double monto)
+{
+    db.exec(QStringLiteral("execute procedure AJUSTECAJA(:Fecha, :Hora, :CodOperacion, :Saldo, "
+                           ":Responsable, :Causa, :Usuario, :IniCaja, :FinCaja, :Caja)"),
+            {{"Fecha", fecha},
+             {"Hora", hora},
+             {"CodOperacion", codOperacion},
+             {"Saldo", monto},
+             {"Responsable", responsable},
+             {"Causa", causa},
+             {"Usuario", usuario},
+             {"IniCaja", iniCaja},
+             {"FinCaja", finCaja},
+             {"Caja", caja}});
+}
+
 void AjustarCaja(Database& db, const QString& fecha, const QString& hora, int codOperacion,
                  int caja, double finCaja, double iniCaja, const QString& usuario,
                  const QString& causa, const QString& responsable, double monto)
 {
-    ejecutar(db,
-             QStringLiteral("execute procedure AJUSTECAJA(:Fecha, :Hora, :CodOperacion, :Saldo, "
-                            ":Responsable, :Causa, :Usuario, :IniCaja, :FinCaja, :Caja)"),
-             {{"Fecha", fecha},
-              {"Hora", hora},
-              {"CodOperacion", codOperacion},
-              {"Saldo", monto},
-              {"Responsable", responsable},
-              {"Causa", causa},
-              {"Usuario", usuario},
-              {"IniCaja", iniCaja},
-              {"FinCaja", finCaja},
-              {"Caja", caja}});
+    Transaction tr(db);
+    AjustarCajaEnCurso(db, fecha, hora, codOperacion, caja, finCaja, iniCaja, usuario, causa, responsable, monto);
+    tr.commit();
 }
 
 }  // namespace abarrix

@@ -32,5 +32,9 @@ double SaldoCaja(Database& db, int caja);
 void AjustarCaja(Database& db, const QString& fecha, const QString& hora, int codOperacion,
                  int caja, double finCaja, double iniCaja, const QString& usuario,
                  const QString& causa, const QString& responsable, double monto);
+// The same inside the caller's transaction, for work that must be whole with its cash movement.
+void AjustarCajaEnCurso(Database& db, const QString& fecha, const QString& hora, int codOperacion,
+                        int caja, double finCaja, double iniCaja, const QString& usuario,
+                        const QString& causa, const QString& responsable, double monto);
 
 }  // namespace abarrix

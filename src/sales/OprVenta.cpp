@@ -23,8 +23,8 @@ const QString kBoletaInvalida = QStringLiteral("Debe ingresar un número de bole
 const QString kIngresoAnulado = QStringLiteral("Ingreso de Productos Anulado.");
 const QString kSinProductos = QStringLiteral("No hay productos ingresados para realizar la venta.");
 const QString kOperacionExitosa = QStringLiteral("Operación Exitosa.");
-const QString kCreditoNoDisponible =
-    QStringLiteral("Las operaciones a crédito todavía no están disponibles en esta caja. No se registró nada.");
+const QString kCaptionCredito = QStringLiteral("El Abarrix v.2004 - Venta a Crédito");
+const QString kTituloCredito = QStringLiteral("Venta a Crédito");
 const QString kErrorTotal = QStringLiteral(
     "EXISTE UN ERROR EN EL TOTAL DE LA VENTA, POR FAVOR SUMAR MANUALMENTE LOS VALORES DE LA PANTALLA "
     "OPERACION TIPO VENTA...");
@@ -481,17 +481,63 @@ void OprVenta::enterPago()
         m_vista.tipoCreditoHabilitado = true;
         enfocar(Control::ComboTipoCredito);
         return;
-    default:
-        m_ctx.prompter.information(kCreditoNoDisponible);
-        enfocar(Control::ComboPago);
-        return;
+    case Mesa:
+        m_ctx.Till.TipoCreditoVenta = 0;
+        m_ctx.Till.ModoCredito = QStringLiteral("ME");
+        break;
+    case CtdoCrdto:
+        m_ctx.Till.TipoCreditoVenta = 2;
+        m_ctx.Till.ModoCredito.clear();
+        break;
     }
+    const bool mesa = m_vista.pago == Mesa;
+    if (!ventaCredito(mesa ? QStringLiteral("El Abarrix v.2004 - Mesa") : kCaptionCredito,
+                      mesa ? QStringLiteral("Mesas") : kTituloCredito, m_vista.tipo == Elaboracion ? 15 : 1))
+        enfocar(Control::ComboPago, true);
 }
 
 void OprVenta::enterTipoCredito()
 {
-    m_ctx.prompter.information(kCreditoNoDisponible);
-    enfocar(Control::ComboPago);
+    const bool devolucion = m_vista.tipo == DevCredito;
+    m_ctx.Till.TipoCreditoVenta = m_vista.tipoCredito;
+    m_ctx.Till.ModoCredito.clear();
+    if (!devolucion) {
+        recalcularAfectoExento();
+        m_totalPagar = m_ctx.Till.venta().MontoAfecto;
+        m_entorno.limpiarVuelto();
+    }
+    if (!ventaCredito(devolucion ? QStringLiteral("El Abarrix v.2004 - Devolución Cédito") : kCaptionCredito,
+                      devolucion ? QStringLiteral("Devolución Crédito") : kTituloCredito,
+                      devolucion ? codigoTipo(DevCredito) : 1))
+        enfocar(Control::ComboPago);
+}
+
+bool OprVenta::ventaCredito(const QString& caption, const QString& titulo, int tipo)
+{
+    EstadoTill& till = m_ctx.Till;
+    till.CreditoRegistrado = false;
+    till.ParteContado = 0;
+    const double total = numeroDe(m_vista.Total, 0);
+    m_credito = m_entorno.ventaCredito(caption, titulo, total);
+    if (!m_credito)
+        return false;
+    m_credito->DESCUENTOTOT = -numeroDe(m_vista.Descuento, 0);
+    m_credito->CAJA = m_ctx.NumeroCajaActual;
+    m_credito->TOTAL = total;
+    m_credito->TEMPORAL = till.VentaActual;
+    m_credito->TIPO = m_vista.tipo;
+    m_credito->TIPOPAGO = m_vista.pago;
+    m_credito->TIPOCREDITO = till.TipoCreditoVenta;
+    m_idAux = m_credito->RUT;
+    const bool hecho = registrar(tipo);
+    m_credito.reset();
+    if (!hecho) {
+        m_idAux.clear();
+        return false;
+    }
+    till.CreditoRegistrado = true;
+    m_ctx.prompter.information(QStringLiteral("Operación Crédito Registrada OK."));
+    return true;
 }
 
 void OprVenta::contado()
@@ -551,7 +597,8 @@ void OprVenta::registrarVenta(int tipo)
     d.DOCUMENTO = till.NumeroDocumento;
     d.FORMAPAGO = till.MedioDePago;
 
-    const VentaRegistrada venta = RegistraVenta(m_ctx.db, d);
+    const VentaRegistrada venta =
+        m_credito ? RegistraVentaCredito(m_ctx.db, d, *m_credito) : RegistraVenta(m_ctx.db, d);
     m_ultimaVenta = venta;
     m_impresionPendiente = true;
     m_impresionPermitida = !esPagoConTarjeta(d.FORMAPAGO);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "credit/VentaCredito.h"
 #include "sales/Merma.h"
 #include "sales/RegistroVenta.h"
 
@@ -61,6 +62,14 @@ public:
     virtual Sonido sonido(const QString& ruta) = 0;
     // Opens the cash drawer after its delay.
     virtual void abrirGaveta() = 0;
+    // The credit screen, modal, for a sale of `total` (Till.TipoCreditoVenta and ModoCredito
+    // set): the accepted customer, signer and credit part, or nothing when it was left. The
+    // credit is registered afterwards together with the sale.
+    virtual std::optional<DatosCredito> ventaCredito(const QString& caption, const QString& titulo, double total)
+    {
+        Q_UNUSED(caption) Q_UNUSED(titulo) Q_UNUSED(total)
+        return std::nullopt;
+    }
 };
 
 // The till "Operación Venta": preparing an operation, starting or resuming one of the three
@@ -159,6 +168,9 @@ private:
     void tipoConMerma(int item);
     void registrarPorTipo(int tipo);
     void contado();
+    // Shows the credit screen; when a customer was accepted registers the sale as `tipo`
+    // together with its debt. False when nothing was registered.
+    bool ventaCredito(const QString& caption, const QString& titulo, int tipo);
     void recalcularAfectoExento();
     // Registers the sale as operation `tipo`; throws DbError when nothing was recorded.
     void registrarVenta(int tipo);
@@ -186,6 +198,7 @@ private:
     QString m_causaAux;
     QString m_fechaVenta;
     QString m_horaVenta;
+    std::optional<DatosCredito> m_credito;  // the debt to register with the sale at hand
     BoletaAImprimir m_boletaPendiente;
     VentaRegistrada m_ultimaVenta;
 };

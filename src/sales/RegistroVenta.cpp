@@ -63,7 +63,7 @@ QVariantMap parametros(const DatosRegistroVenta& d)
     };
 }
 
-VentaRegistrada registrarUnaVez(Database& db, const DatosRegistroVenta& datos)
+VentaRegistrada registrarUnaVez(Database& db, const DatosRegistroVenta& datos, const TrabajoDeVenta& trabajo)
 {
     Transaction tr(db);
     VentaRegistrada venta;
@@ -79,6 +79,8 @@ VentaRegistrada registrarUnaVez(Database& db, const DatosRegistroVenta& datos)
     venta.BOLETA = q.value(0).toInt();
     venta.NROOPERACION = q.value(1).toInt();
     q.finish();
+    if (trabajo)
+        trabajo(db, venta);
     tr.commit();
     return venta;
 }
@@ -87,10 +89,11 @@ VentaRegistrada registrarUnaVez(Database& db, const DatosRegistroVenta& datos)
 QString motivo(const DbError& e)
 {
     const QString m = e.message();
-    const qsizetype at = m.indexOf(QLatin1String("E_VENTA"));
-    if (at < 0)
+    static const QRegularExpression excepcion(QStringLiteral("E_VENTA|E_CREDITO"));
+    const QRegularExpressionMatch hallada = excepcion.match(m);
+    if (!hallada.hasMatch())
         return m;
-    QString resto = m.mid(at + 7);
+    QString resto = m.mid(hallada.capturedEnd());
     const qsizetype fin = resto.indexOf(QLatin1String("At procedure"));
     if (fin >= 0)
         resto.truncate(fin);
@@ -103,11 +106,16 @@ QString motivo(const DbError& e)
 
 VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos)
 {
+    return RegistraVenta(db, datos, {});
+}
+
+VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos, const TrabajoDeVenta& trabajo)
+{
     if (datos.TEMPORAL < 1 || datos.TEMPORAL > 3)
         throw DbError(QStringLiteral("No existe la venta %1.").arg(datos.TEMPORAL));
     for (int intento = 1;; ++intento) {
         try {
-            return registrarUnaVez(db, datos);
+            return registrarUnaVez(db, datos, trabajo);
         } catch (const DbError& e) {
             if (!esConflicto(e) || intento == kIntentos)
                 throw DbError(motivo(e), e.statement());

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace abarrix {
 
@@ -52,5 +53,9 @@ struct VentaRegistrada {
 // balance; the temporary lines are consumed. A clash with another register's concurrent
 // registration is retried. Throws DbError with a readable message when nothing was recorded.
 VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos);
+// The same, with further work that belongs to the operation (a credit sale's debt) done inside
+// its transaction right after the operation is recorded: both are kept or neither.
+using TrabajoDeVenta = std::function<void(Database&, const VentaRegistrada&)>;
+VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos, const TrabajoDeVenta& trabajo);
 
 }  // namespace abarrix

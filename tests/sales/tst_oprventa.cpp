@@ -58,6 +58,15 @@ struct Entorno : EntornoOprVenta {
         return Sonido::Reproducido;
     }
     void abrirGaveta() override { ++gavetas; }
+    std::optional<DatosCredito> ventaCredito(const QString& caption, const QString&, double total) override
+    {
+        creditos.append({caption, total});
+        if (credito && ctx->Till.TipoCreditoVenta == 2)
+            ctx->Till.ParteContado = total - credito->PARTE;
+        return credito;
+    }
+    std::optional<DatosCredito> credito;  // the customer the credit screen accepts, if any
+    QList<QPair<QString, double>> creditos;
 };
 
 struct Fixture {
@@ -525,42 +534,72 @@ private slots:
         QCOMPARE(t.mensajes(), QStringList());
     }
 
-    void creditPaymentsAreNotAvailableYet_data()
+    void creditPayments_data()
     {
         QTest::addColumn<int>("item");
         QTest::addColumn<int>("pago");
-        QTest::newRow("Mesa") << int(OprVenta::Venta) << int(OprVenta::Mesa);
-        QTest::newRow("Crédito") << int(OprVenta::Venta) << int(OprVenta::Credito);
-        QTest::newRow("Ctdo/Crdto") << int(OprVenta::Venta) << int(OprVenta::CtdoCrdto);
-        QTest::newRow("Dev. Crédito") << int(OprVenta::DevCredito) << -1;
+        QTest::addColumn<int>("tipoCredito");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("tipoVenta");
+        QTest::addColumn<double>("deudaBoleta");
+        QTest::newRow("Mesa") << int(OprVenta::Venta) << int(OprVenta::Mesa) << 0 << "El Abarrix v.2004 - Mesa" << 1
+                              << 200.0;
+        QTest::newRow("Crédito Boleta") << int(OprVenta::Venta) << int(OprVenta::Credito) << 0
+                                        << "El Abarrix v.2004 - Venta a Crédito" << 1 << 200.0;
+        QTest::newRow("Crédito Libreta") << int(OprVenta::Venta) << int(OprVenta::Credito) << 1
+                                         << "El Abarrix v.2004 - Venta a Crédito" << 1 << 0.0;
+        QTest::newRow("Ctdo/Crdto") << int(OprVenta::Venta) << int(OprVenta::CtdoCrdto) << 0
+                                    << "El Abarrix v.2004 - Venta a Crédito" << 1 << 50.0;
+        QTest::newRow("Dev. Crédito") << int(OprVenta::DevCredito) << -1 << 0
+                                      << "El Abarrix v.2004 - Devolución Cédito" << 25 << -200.0;
     }
-    void creditPaymentsAreNotAvailableYet()
+    void creditPayments()
     {
         QFETCH(int, item);
         QFETCH(int, pago);
-        Fixture t;
-        t.venderAlIngresar({{"0001", 2}});
-        t.iniciar();
-        t.till.enterGrilla();
-        t.v().tipo = item;
-        t.till.enterTipo();
-        if (pago >= 0) {
-            t.v().Descuento = "0";
-            t.till.enterDescuento();
-            t.v().pago = pago;
-            t.till.enterPago();
-        } else {
-            QCOMPARE(t.v().foco, Control::ComboTipoCredito);
-            QCOMPARE(t.v().tipoCredito, 1);
-            QCOMPARE(t.v().pago, int(OprVenta::Contado));
+        QFETCH(int, tipoCredito);
+        QFETCH(QString, caption);
+        QFETCH(int, tipoVenta);
+        QFETCH(double, deudaBoleta);
+        for (const bool acepta : {false, true}) {
+            Fixture t;
+            t.f.db().exec("insert into MAESDEUR (ID, RUT, NOMBRE, TIPOCREDITO, ESTADOCREDITO) values (1, '1-9', 'Ana', 2, 2)");
+            t.f.db().exec("insert into TOTDEUDA (RUT, DEUDABOLETA, DEUDALIBRETA) values ('1-9', 0, 0)");
+            if (acepta)
+                t.entorno.credito = DatosCredito{.RUT = "1-9", .REPRES = "Ana", .PARTE = 50};
+            t.venderAlIngresar({{"0001", 2}});
+            t.iniciar();
+            t.till.enterGrilla();
+            t.v().tipo = item;
+            t.till.enterTipo();
+            if (pago >= 0) {
+                t.v().Descuento = "0";
+                t.till.enterDescuento();
+                t.v().pago = pago;
+                t.till.enterPago();
+            } else {
+                QCOMPARE(t.v().foco, Control::ComboTipoCredito);
+                QCOMPARE(t.v().pago, int(OprVenta::Contado));
+            }
+            if (t.v().foco == Control::ComboTipoCredito) {
+                t.v().tipoCredito = tipoCredito;
+                t.till.enterTipoCredito();
+            }
+            QCOMPARE(t.entorno.creditos.size(), 1);
+            QCOMPARE(t.entorno.creditos.first().first, caption);
+            QCOMPARE(t.ctx.Till.CreditoRegistrado, acepta);
+            QCOMPARE(t.operaciones(), acepta ? 1 : 0);
+            QCOMPARE(t.f.lineas(1), acepta ? 0 : 1);
+            QCOMPARE(t.f.valor("select DEUDABOLETA from TOTDEUDA"), acepta ? deudaBoleta : 0.0);
+            QCOMPARE(t.f.contar("select count(*) from TRXDDLIB"), acepta && tipoCredito == 1 && pago == OprVenta::Credito ? 1 : 0);
+            if (acepta) {
+                QCOMPARE(t.f.contar("select count(*) from TOTOPERC where TIPOOPERACION = :t", {{"t", tipoVenta}}), 1);
+                QVERIFY(t.mensajes().contains("Operación Crédito Registrada OK."));
+            } else {
+                QCOMPARE(t.mensajes(), QStringList());
+                QCOMPARE(t.v().foco, Control::ComboPago);
+            }
         }
-        if (t.v().foco == Control::ComboTipoCredito)
-            t.till.enterTipoCredito();
-        QCOMPARE(t.mensajes().size(), 1);
-        QVERIFY(t.mensajes().first().contains("crédito"));
-        QCOMPARE(t.operaciones(), 0);
-        QCOMPARE(t.f.lineas(1), 1);
-        QCOMPARE(t.v().foco, Control::ComboPago);
     }
 
     void stockCheck_data()

@@ -2,6 +2,7 @@
 #include "ui_TMenuMantencion.h"
 
 #include "catalogue/ui/TMantProductos.h"
+#include "credit/ui/TMantClientes.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
 
@@ -17,6 +18,7 @@ TMenuMantencion::TMenuMantencion(AppContext& ctx, std::function<bool(int)> verif
     PantallaCompleta(this);
     PrepararPantalla(this, ctx);
     connect(ui->Productos, &QPushButton::clicked, this, &TMenuMantencion::abrirProductos);
+    connect(ui->Clientes, &QPushButton::clicked, this, &TMenuMantencion::abrirClientes);
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 4); });
     (new EnterNavigator(this))->setCancelButton(ui->Terminar);
@@ -39,6 +41,15 @@ void TMenuMantencion::abrirProductos()
     TMantProductos& screen = mantProductos();
     screen.preparar(MantProductos::Apertura::Menu);
     abrir(screen);
+}
+
+void TMenuMantencion::abrirClientes()
+{
+    if (!m_verificaPrivilegios(1))
+        return;
+    if (!m_clientes)
+        m_clientes = std::make_unique<TMantClientes>(m_ctx, this);
+    abrir(*m_clientes);
 }
 
 void TMenuMantencion::done(int result)

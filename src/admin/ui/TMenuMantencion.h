@@ -12,6 +12,7 @@ class TMenuMantencion;
 namespace abarrix {
 
 class TMantProductos;
+class TMantClientes;
 struct AppContext;
 
 // The maintenance menu: the master-data screens, each after its privilege check.
@@ -31,11 +32,13 @@ public:
 
 private:
     void abrirProductos();
+    void abrirClientes();
 
     std::unique_ptr<Ui::TMenuMantencion> ui;
     AppContext& m_ctx;
     std::function<bool(int)> m_verificaPrivilegios;
     std::unique_ptr<TMantProductos> m_productos;
+    std::unique_ptr<TMantClientes> m_clientes;
 };
 
 }  // namespace abarrix

@@ -1,5 +1,6 @@
 #include "foundation/ui/TSalaVenta.h"
 
+#include "credit/ui/TCancelaCredCli.h"
 #include "foundation/AppContext.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
@@ -51,7 +52,9 @@ void TSalaVenta::abrirModificaPrecios()
 
 void TSalaVenta::abrirCancelarDeuda()
 {
-    // The debt payment screen TCancelaCredCli opens here.
+    if (!m_cancelaCredito)
+        m_cancelaCredito = std::make_unique<TCancelaCredCli>(m_ctx, this);
+    abrir(*m_cancelaCredito);
 }
 
 void TSalaVenta::abrirAjustes()

@@ -13,6 +13,7 @@ namespace abarrix {
 
 struct AppContext;
 class TAjusteCaja;
+class TCancelaCredCli;
 class TOprVenta;
 
 // The sales floor menu: selling, price changes, debt payments, cash adjustments and the daily
@@ -39,6 +40,7 @@ private:
     std::function<bool(int)> m_verificaPrivilegios;
     std::unique_ptr<TOprVenta> m_oprVenta;      // made on first use
     std::unique_ptr<TAjusteCaja> m_ajusteCaja;  // made on first use
+    std::unique_ptr<TCancelaCredCli> m_cancelaCredito;  // made on first use
 };
 
 }  // namespace abarrix

@@ -15,6 +15,8 @@
 #include "sales/ui/TForm_Puntaje.h"
 #include "sales/ui/TIngresoProductoVenta.h"
 #include "sales/ui/TMerma.h"
+#include "credit/ui/TCancelaCredCli.h"
+#include "credit/ui/TVentaCredito.h"
 #include "ui_TOprVenta.h"
 
 #include <QKeyEvent>
@@ -285,6 +287,11 @@ void TOprVenta::ingresarProductos()
     if (!m_ingreso) {
         m_ingreso = std::make_unique<TIngresoProductoVenta>(m_ctx, this);
         m_ingreso->setVentaPendiente([this](bool pendiente) { m_logica.setVentaPendiente(pendiente); });
+        m_ingreso->setCancelaCredito([this]() -> QDialog* {
+            if (!m_cancelaCredito)
+                m_cancelaCredito = std::make_unique<TCancelaCredCli>(m_ctx, this);
+            return m_cancelaCredito.get();
+        });
         m_ingreso->setReproductor(
             [this](const QString& archivo) { sonido(platform::findCaseInsensitive(m_ctx.root.sounds(), archivo)); });
     }
@@ -310,6 +317,13 @@ std::optional<CausaMerma> TOprVenta::merma(const TipoMerma& tipo)
     if (!m_merma)
         m_merma = std::make_unique<TMerma>(m_ctx, this);
     return m_merma->pedir(tipo);
+}
+
+std::optional<DatosCredito> TOprVenta::ventaCredito(const QString& caption, const QString& titulo, double total)
+{
+    if (!m_credito)
+        m_credito = std::make_unique<TVentaCredito>(m_ctx, this);
+    return m_credito->pedir(caption, titulo, total);
 }
 
 bool TOprVenta::verificaPrivilegios(int nivel)

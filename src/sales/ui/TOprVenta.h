@@ -21,6 +21,8 @@ class Reproductor;
 class TEntregaVuelto;
 class TIngresoProductoVenta;
 class TMerma;
+class TVentaCredito;
+class TCancelaCredCli;
 namespace reports {
 class SalidaQt;
 }
@@ -57,6 +59,7 @@ private:
     QString cambiarBoleta(const QString& numero) override;
     Sonido sonido(const QString& ruta) override;
     void abrirGaveta() override;
+    std::optional<DatosCredito> ventaCredito(const QString& caption, const QString& titulo, double total) override;
 
     // Runs a rule with the boxes read into the view and shows the view afterwards.
     void accion(void (OprVenta::*regla)());
@@ -76,6 +79,8 @@ private:
     std::unique_ptr<TIngresoProductoVenta> m_ingreso;  // the screens around, made on first use
     std::unique_ptr<TEntregaVuelto> m_vuelto;
     std::unique_ptr<TMerma> m_merma;
+    std::unique_ptr<TVentaCredito> m_credito;
+    std::unique_ptr<TCancelaCredCli> m_cancelaCredito;  // F5 in the sale entry
     std::unique_ptr<reports::SalidaQt> m_salida;  // the report receipt's preview and printer
     QStandardItemModel* m_lineas;
     QTimer m_parpadeo;  // blinks "VENTA PENDIENTE...!"

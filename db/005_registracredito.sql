@@ -1,0 +1,86 @@
+-- Store credit bookkeeping. The till calls REGISTRACREDITO inside the same transaction as
+-- REGISTRAVENTA, right after it, so a sale and its debt are recorded together or not at all.
+
+CREATE EXCEPTION E_CREDITO 'No se pudo registrar el crédito';
+
+SET TERM ^ ;
+
+-- Records the credit of sale operation NROOPERVTA (already written by REGISTRAVENTA) for
+-- customer RUT:
+--   receipt credit (TIPOCREDITO 0; 2 mixed, only the part PARTE): the amount is added to
+--     TOTDEUDA.DEUDABOLETA, with a TRXDDBOL movement;
+--   notebook credit (TIPOCREDITO 1): one TRXDDLIB line per line of the operation, plus one line
+--     for the sale discount DESCUENTOTOT (already negative), and DEUDALIBRETA raised by the same;
+--   OPDEUDA: one row for the operation, the debt of that kind before and after.
+-- A credit return (TIPO 7) lowers the debt by the same rules. TEMPORAL is the till's sale slot
+-- the operation came from; its lines are read from the recorded operation.
+-- OPDEUDA.TIPOOPERACION: 0 credit sale, 1 payment, 2 credit return, 3 notebook rest carried to
+-- receipt debt.
+CREATE OR ALTER PROCEDURE REGISTRACREDITO (
+    DESCUENTOTOT DOUBLE PRECISION,
+    RUT          TYPE OF COLUMN MAESDEUR.RUT,
+    CAJA         INTEGER,
+    TOTAL        DOUBLE PRECISION,
+    REPRES       TYPE OF COLUMN OPDEUDA.REPRESENTANTE,
+    TEMPORAL     INTEGER,
+    TIPO         INTEGER,
+    TIPOCREDITO  INTEGER,
+    TIPOPAGO     INTEGER,
+    PARTE        DOUBLE PRECISION,
+    NROOPERVTA   INTEGER = 0)
+AS
+    DECLARE MOMENTO TIMESTAMP;
+    DECLARE SIGNO INTEGER;
+    DECLARE MONTO DOUBLE PRECISION;
+    DECLARE ANTES DOUBLE PRECISION;
+    DECLARE CODIGO VARCHAR(4);
+    DECLARE CANTIDAD DOUBLE PRECISION;
+    DECLARE PRECIO DOUBLE PRECISION;
+    DECLARE SUBTOTAL DOUBLE PRECISION;
+BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM TOTDEUDA WHERE RUT = :RUT)) THEN
+        EXCEPTION E_CREDITO 'El cliente ' || COALESCE(RUT, '') || ' no tiene totales de deuda.';
+    IF (COALESCE(NROOPERVTA, 0) = 0 OR NOT EXISTS (SELECT 1 FROM TOTOPERC WHERE NROOPERACION = :NROOPERVTA)) THEN
+        EXCEPTION E_CREDITO 'El crédito no tiene su venta registrada.';
+    IF (TIPOCREDITO IS NULL OR TIPOCREDITO NOT IN (0, 1, 2)) THEN
+        EXCEPTION E_CREDITO 'Tipo de crédito no válido.';
+    MOMENTO = CURRENT_TIMESTAMP;
+    SIGNO = IIF(TIPO = 7, -1, 1);
+
+    IF (TIPOCREDITO = 1) THEN
+    BEGIN
+        ANTES = (SELECT COALESCE(DEUDALIBRETA, 0) FROM TOTDEUDA WHERE RUT = :RUT);
+        MONTO = 0;
+        FOR SELECT CODIDBASICO, CANTIDAD, PRECIOVENTA, SUBTOTAL FROM TRXSOPER
+            WHERE NROOPERACION = :NROOPERVTA
+            INTO :CODIGO, :CANTIDAD, :PRECIO, :SUBTOTAL
+        DO BEGIN
+            INSERT INTO TRXDDLIB (RUT, NROOPERVTA, FECHA, HORA, CODIDPROD, CANTIDAD, PRECIO, SUBTOTAL)
+            VALUES (:RUT, :NROOPERVTA, :MOMENTO, :MOMENTO, :CODIGO, :SIGNO * :CANTIDAD, :PRECIO,
+                    :SIGNO * :SUBTOTAL);
+            MONTO = MONTO + SIGNO * SUBTOTAL;
+        END
+        IF (COALESCE(DESCUENTOTOT, 0) <> 0) THEN
+        BEGIN
+            INSERT INTO TRXDDLIB (RUT, NROOPERVTA, FECHA, HORA, CODIDPROD, CANTIDAD, PRECIO, SUBTOTAL)
+            VALUES (:RUT, :NROOPERVTA, :MOMENTO, :MOMENTO, NULL, 1, :DESCUENTOTOT, :SIGNO * :DESCUENTOTOT);
+            MONTO = MONTO + SIGNO * DESCUENTOTOT;
+        END
+        UPDATE TOTDEUDA SET DEUDALIBRETA = :ANTES + :MONTO WHERE RUT = :RUT;
+    END
+    ELSE
+    BEGIN
+        MONTO = SIGNO * CAST(IIF(TIPOCREDITO = 2, COALESCE(PARTE, 0), COALESCE(TOTAL, 0)) AS INTEGER);
+        ANTES = (SELECT COALESCE(DEUDABOLETA, 0) FROM TOTDEUDA WHERE RUT = :RUT);
+        UPDATE TOTDEUDA SET DEUDABOLETA = :ANTES + :MONTO WHERE RUT = :RUT;
+        INSERT INTO TRXDDBOL (RUT, NROOPERVTA, FECHA, HORA, TIPOOPERACION, MONTO)
+        VALUES (:RUT, :NROOPERVTA, :MOMENTO, :MOMENTO, IIF(:TIPO = 7, 2, 0), :MONTO);
+    END
+
+    INSERT INTO OPDEUDA (NROOPERDEUDA, NROOPERVTA, RUT, FECHA, HORA, TIPOOPERACION, TIPOCREDITO, MONTO,
+                         MONTOINI, MONTOFIN, REPRESENTANTE)
+    VALUES (NEXT VALUE FOR GEN_NROOPERDEUDA, :NROOPERVTA, :RUT, :MOMENTO, :MOMENTO, IIF(:TIPO = 7, 2, 0),
+            :TIPOCREDITO, :MONTO, :ANTES, :ANTES + :MONTO, :REPRES);
+END^
+
+SET TERM ; ^

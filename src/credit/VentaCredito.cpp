@@ -1,0 +1,130 @@
+#include "credit/VentaCredito.h"
+
+#include "data/Database.h"
+#include "foundation/Money.h"
+
+#include <QSqlQuery>
+
+namespace abarrix {
+
+namespace {
+
+// One sale may take a customer this much over the limit, never start over it.
+constexpr double kTolerancia = 2000;
+
+QString sobregiro(double deuda, double monto, double maximo)
+{
+    return QStringLiteral("Cliente se sobregira en  $ ") + money::format(deuda + monto - maximo) +
+           QStringLiteral(" .");
+}
+
+}  // namespace
+
+double RecalcularDeudaLibreta(Database& db, const QString& rut, bool precioActual)
+{
+    const double subtotales =
+        db.scalar(QStringLiteral("select coalesce(sum(SUBTOTAL), 0) from TRXDDLIB where RUT = :r"), {{"r", rut}})
+            .toDouble();
+    const double actual =
+        db.scalar(QStringLiteral("select coalesce(sum(l.CANTIDAD * p.PRECIOVENTA), 0) from TRXDDLIB l "
+                                 "join MAESPRDT p on p.CODIDBASICO = l.CODIDPROD where l.RUT = :r"),
+                  {{"r", rut}})
+            .toDouble();
+    if (precioActual) {
+        db.exec(QStringLiteral("update TOTDEUDA set AUXDDLIB = :a where RUT = :r"), {{"a", actual}, {"r", rut}});
+        return actual;
+    }
+    const double deuda = std::max(0.0, subtotales);
+    db.exec(QStringLiteral("update TOTDEUDA set DEUDALIBRETA = :d, AUXDDLIB = :a where RUT = :r"),
+            {{"d", deuda}, {"a", actual}, {"r", rut}});
+    return deuda;
+}
+
+std::optional<ClienteCredito> BuscarClienteCredito(Database& db, const QString& codigo, bool* sinTotales)
+{
+    const QString sql = QStringLiteral(
+        "select first 1 m.RUT, m.NOMBRE, m.DIRECCION, m.FONO, m.CODINTDEUDOR, m.TIPOCREDITO, m.ESTADOCREDITO, "
+        "coalesce(m.DEUDAMAXBOLETA, 0), coalesce(m.DEUDAMAXLIBRETA, 0), t.RUT, coalesce(t.DEUDABOLETA, 0), "
+        "coalesce(t.DEUDALIBRETA, 0) from MAESDEUR m left join TOTDEUDA t on t.RUT = m.RUT where m.%1 = :c");
+    for (const char* columna : {"RUT", "CODINTDEUDOR", "CODBARRA"}) {
+        QSqlQuery q = db.exec(sql.arg(QLatin1String(columna)), {{"c", codigo.trimmed()}});
+        if (!q.next())
+            continue;
+        ClienteCredito c{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString(), q.value(4).toString(), q.value(5).toInt(),
+                         q.value(6).toInt(),    q.value(7).toDouble(), q.value(8).toDouble(),
+                         q.value(10).toDouble(), q.value(11).toDouble()};
+        if (sinTotales)
+            *sinTotales = q.value(9).isNull();
+        return c;
+    }
+    return std::nullopt;
+}
+
+QString RechazoCredito(const ClienteCredito& c, int tipoCreditoVenta, double total)
+{
+    if (tipoCreditoVenta == 1) {
+        if (c.tipoCredito != 1 && c.tipoCredito != 2)
+            return QStringLiteral("Cliente no está habilitado para crédito libreta.");
+        if (c.estadoCredito != 1 && c.estadoCredito != 2)
+            return QStringLiteral("Cliente tiene crédito libreta cerrado.");
+        if (c.deudaLibreta >= c.maxLibreta)
+            return QStringLiteral("Crédito Libreta no permitido.Cliente ya se encuentra endeudado sobre el Máximo "
+                                  "permitido");
+        if (c.deudaLibreta + total > c.maxLibreta + kTolerancia)
+            return QStringLiteral("Crédito Libreta no permitido.Cliente se pasaría del Máximo permitido.");
+        return {};
+    }
+    if (c.tipoCredito != 0 && c.tipoCredito != 2)
+        return QStringLiteral("Cliente no está habilitado para crédito boleta.");
+    if (c.estadoCredito != 0 && c.estadoCredito != 2)
+        return QStringLiteral("Cliente tiene crédito boleta cerrado.");
+    if (c.deudaBoleta >= c.maxBoleta)
+        return QStringLiteral("Crédito Boleta no permitido.Cliente ya se encuentra endeudado sobre el Máximo "
+                              "permitido.");
+    if (tipoCreditoVenta == 0 && c.deudaBoleta + total > c.maxBoleta + kTolerancia)
+        return sobregiro(c.deudaBoleta, total, c.maxBoleta);
+    return {};
+}
+
+QString RechazoParteCredito(const ClienteCredito& c, const QString& texto, double total, double* parte)
+{
+    bool ok = false;
+    const qlonglong valor = texto.trimmed().toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("Debe ingresar una cantidad válida.");
+    if (valor <= 0)
+        return QStringLiteral("Debe ingresar una cantidad válida mayor a 0.");
+    if (valor > total)
+        return QStringLiteral("Debe ingresar una cantidad menor al total de la venta");
+    if (c.deudaBoleta + valor > c.maxBoleta + kTolerancia)
+        return sobregiro(c.deudaBoleta, valor, c.maxBoleta);
+    *parte = valor;
+    return {};
+}
+
+void RegistraCredito(Database& db, const DatosCredito& d, int nroOperVta)
+{
+    db.exec(QStringLiteral("execute procedure REGISTRACREDITO(:DESCUENTOTOT, :RUT, :CAJA, :TOTAL, :REPRES, "
+                           ":TEMPORAL, :TIPO, :TIPOCREDITO, :TIPOPAGO, :PARTE, :NROOPERVTA)"),
+            {{"DESCUENTOTOT", d.DESCUENTOTOT},
+             {"RUT", d.RUT},
+             {"CAJA", d.CAJA},
+             {"TOTAL", d.TOTAL},
+             {"REPRES", d.REPRES.left(30)},
+             {"TEMPORAL", d.TEMPORAL},
+             {"TIPO", d.TIPO},
+             {"TIPOCREDITO", d.TIPOCREDITO},
+             {"TIPOPAGO", d.TIPOPAGO},
+             {"PARTE", d.PARTE},
+             {"NROOPERVTA", nroOperVta}});
+}
+
+VentaRegistrada RegistraVentaCredito(Database& db, const DatosRegistroVenta& venta, const DatosCredito& credito)
+{
+    return RegistraVenta(db, venta, [&credito](Database& base, const VentaRegistrada& registrada) {
+        RegistraCredito(base, credito, registrada.NROOPERACION);
+    });
+}
+
+}  // namespace abarrix

@@ -1,0 +1,178 @@
+#include "../sales/VentaFixture.h"
+
+#include "credit/CancelaCredito.h"
+#include "credit/PagoDeuda.h"
+#include "credit/VentaCredito.h"
+#include "foundation/APICaja.h"
+#include "foundation/AppContext.h"
+
+#include <QTest>
+
+using namespace abarrix;
+
+namespace {
+
+const QString kRut = QStringLiteral("123456785");
+
+// A register and a customer whose receipt debt came from a movement and whose notebook holds
+// lines of product 0001 (today at 100).
+struct Deudor : test::VentaFixture {
+    test::ScriptedPrompter prompter;
+    AppContext ctx{root.root(), db(), prompter};
+
+    Deudor(double boleta, double libreta)
+    {
+        ctx.NumeroCajaActual = kCaja;
+        ctx.UsuarioAutoriza = "dueno";
+        db().exec("insert into MAESDEUR (ID, RUT, NOMBRE, TIPOCREDITO, ESTADOCREDITO) values (1, :r, 'Juana', 2, 2)",
+                  {{"r", kRut}});
+        db().exec("insert into TOTDEUDA (RUT, DEUDABOLETA, DEUDALIBRETA, AUXDDLIB) values (:r, :b, 0, 0)",
+                  {{"r", kRut}, {"b", boleta}});
+        db().exec("insert into TRXDDBOL (RUT, NROOPERVTA, TIPOOPERACION, MONTO) values (:r, 0, 0, :b)",
+                  {{"r", kRut}, {"b", boleta}});
+        if (libreta > 0)
+            db().exec("insert into TRXDDLIB (RUT, CODIDPROD, CANTIDAD, PRECIO, SUBTOTAL) values (:r, '0001', 1, :l, :l)",
+                      {{"r", kRut}, {"l", libreta}});
+        AjustarCaja(db(), {}, {}, 10, kCaja, 5000, 0, "dueno", {}, {}, 5000);
+    }
+    double deuda(const char* columna)
+    {
+        return valor(QStringLiteral("select %1 from TOTDEUDA where RUT = :r").arg(QLatin1String(columna)),
+                     {{"r", kRut}});
+    }
+    void pagar(TipoDeuda tipo, double a)
+    {
+        const double l = RecalcularDeudaLibreta(db(), kRut);
+        RegistrarPagoDeuda(ctx, kRut, tipo, a, l);
+    }
+};
+
+}  // namespace
+
+class TstCancelaCredito : public QObject {
+    Q_OBJECT
+
+private slots:
+    void amountChecks_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<int>("momento");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<double>("saldo");
+        const QString boleta = "Debe ingresar un monto mayor a 0 y menor o igual a la Deuda Boleta.";
+        QTest::newRow("receipt part") << 0 << 4000.0 << 0 << "" << 6000.0;
+        QTest::newRow("receipt whole") << 0 << 10000.0 << 0 << "" << 0.0;
+        QTest::newRow("receipt zero") << 0 << 0.0 << 0 << boleta << 0.0;
+        QTest::newRow("receipt negative") << 0 << -5.0 << 2 << boleta << 0.0;
+        QTest::newRow("receipt above") << 0 << 10001.0 << 1 << boleta << 0.0;
+        QTest::newRow("notebook above at enter") << 1 << 3001.0 << 0
+            << "Debe ingresar un monto mayor a 0 y menor o igual a la Deuda Libreta." << 0.0;
+        QTest::newRow("notebook changed after accepted") << 1 << 3001.0 << 2
+            << "De ingresar un monto mayor a 0 y menor o igual a la Deuda Libreta." << 0.0;
+        QTest::newRow("both at enter") << 2 << 0.0 << 0 << "Debe ingresar un monto mayor a 0 y menor a la Deuda Bol./Lib."
+                                       << 0.0;
+        QTest::newRow("both at pay") << 2 << 13001.0 << 1
+            << "Debe ingresar un monto mayor a 0 y menor o igual a la Deuda Bol./Lib." << 0.0;
+        QTest::newRow("both whole") << 2 << 13000.0 << 0 << "" << 0.0;
+    }
+    void amountChecks()
+    {
+        QFETCH(int, tipo);
+        QFETCH(double, a);
+        QFETCH(int, momento);
+        QFETCH(QString, mensaje);
+        QFETCH(double, saldo);
+        const auto t = static_cast<TipoDeuda>(tipo);
+        QCOMPARE(RechazoPago(t, a, 10000, 3000, static_cast<MomentoPago>(momento)), mensaje);
+        if (mensaje.isEmpty())
+            QCOMPARE(SaldoDeuda(t, a, 10000, 3000), saldo);
+    }
+
+    void noDebtOfThatKindIsRefused()
+    {
+        QVERIFY(!RechazoPago(TipoDeuda::Libreta, 1, 500, 0).isEmpty());
+        QVERIFY(!RechazoPago(TipoDeuda::Boleta, 1, 0, 500).isEmpty());
+    }
+
+    void payments_data()
+    {
+        QTest::addColumn<double>("boleta");
+        QTest::addColumn<double>("libreta");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("boletaDespues");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<int>("lineas");
+        QTest::newRow("receipt 10000 pays 4000") << 10000.0 << 0.0 << 0 << 4000.0 << 6000.0 << 15 << 0;
+        QTest::newRow("notebook 3000 pays 1000") << 0.0 << 3000.0 << 1 << 1000.0 << 2000.0 << 16 << 0;
+        QTest::newRow("both pay 6000") << 5000.0 << 3000.0 << 2 << 6000.0 << 2000.0 << 15 << 0;
+        QTest::newRow("both pay 8000") << 5000.0 << 3000.0 << 2 << 8000.0 << 0.0 << 15 << 0;
+        QTest::newRow("receipt only keeps the notebook") << 5000.0 << 3000.0 << 0 << 5000.0 << 0.0 << 15 << 1;
+    }
+    void payments()
+    {
+        QFETCH(double, boleta);
+        QFETCH(double, libreta);
+        QFETCH(int, tipo);
+        QFETCH(double, a);
+        QFETCH(double, boletaDespues);
+        QFETCH(int, codigo);
+        QFETCH(int, lineas);
+        Deudor f(boleta, libreta);
+        f.pagar(static_cast<TipoDeuda>(tipo), a);
+        QCOMPARE(f.deuda("DEUDABOLETA"), boletaDespues);
+        QCOMPARE(f.deuda("DEUDALIBRETA"), lineas ? libreta : 0.0);
+        QCOMPARE(f.contar("select count(*) from TRXDDLIB"), lineas);
+        // The cash received, under the payment's code, and the register's balance moved.
+        QCOMPARE(f.valor("select TOTAL from TRXCAJA where CODOPERACION = :c", {{"c", codigo}}), a);
+        QCOMPARE(SaldoCaja(f.db(), test::VentaFixture::kCaja), 5000 + a);
+        QCOMPARE(f.valor("select MONTO from OPDEUDA where TIPOOPERACION = 1 and RUT = :r", {{"r", kRut}}), a);
+        // The totals equal the movements that make them.
+        QCOMPARE(f.deuda("DEUDABOLETA"), f.valor("select sum(MONTO) from TRXDDBOL where RUT = :r", {{"r", kRut}}));
+        QCOMPARE(f.deuda("DEUDALIBRETA"),
+                 f.valor("select coalesce(sum(SUBTOTAL), 0) from TRXDDLIB where RUT = :r", {{"r", kRut}}));
+    }
+
+    void screenSteps()
+    {
+        using Paso = PagoDeuda::Paso;
+        Deudor sinDeuda(0, 0);
+        PagoDeuda vacio(sinDeuda.ctx);
+        QCOMPARE(vacio.enterCodigo(kRut), Paso::Cerrar);
+        QCOMPARE(sinDeuda.prompter.texts(), QStringList{"Cliente No Registra Deudas."});
+
+        Deudor f(5000, 3000);
+        PagoDeuda pago(f.ctx);
+        QCOMPARE(pago.enterCodigo("otro"), Paso::Codigo);
+        QCOMPARE(pago.enterCodigo(kRut), Paso::Combo);
+        QCOMPARE(pago.enterCombo(TipoDeuda::BolLib).value_or(-1), 8000.0);
+        QCOMPARE(pago.enterMonto(TipoDeuda::BolLib, "8001"), Paso::Monto);
+        QCOMPARE(pago.enterMonto(TipoDeuda::BolLib, "6000"), Paso::Pagar);
+        QCOMPARE(pago.saldo(), 2000.0);
+        QCOMPARE(pago.pagar(TipoDeuda::BolLib, "6000"), Paso::Terminado);
+        QCOMPARE(f.deuda("DEUDABOLETA"), 2000.0);
+        QCOMPARE(f.prompter.texts(), (QStringList{"Cliente no registrado.",
+                                                  "Debe ingresar un monto mayor a 0 y menor a la Deuda Bol./Lib."}));
+
+        Deudor soloBoleta(5000, 0);
+        PagoDeuda p2(soloBoleta.ctx);
+        QCOMPARE(p2.enterCodigo(kRut), Paso::Combo);
+        QVERIFY(!p2.enterCombo(TipoDeuda::Libreta));
+        QCOMPARE(soloBoleta.prompter.texts(), QStringList{"No Registra Deuda Libreta."});
+    }
+
+    void failedPaymentChangesNothing()
+    {
+        Deudor f(10000, 3000);
+        f.ctx.UsuarioAutoriza = QString(40, QLatin1Char('u'));  // too long: the cash movement fails
+        QVERIFY_THROWS_EXCEPTION(DbError, f.pagar(TipoDeuda::BolLib, 6000));
+        QCOMPARE(f.deuda("DEUDABOLETA"), 10000.0);
+        QCOMPARE(f.contar("select count(*) from TRXDDLIB"), 1);
+        QCOMPARE(f.contar("select count(*) from OPDEUDA"), 0);
+        QCOMPARE(f.contar("select count(*) from TRXDDBOL"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCancelaCredito)
+#include "tst_cancelacredito.moc"

@@ -1,0 +1,93 @@
+#include "CreditoFixture.h"
+
+#include "credit/ui/TCancelaCredCli.h"
+#include "credit/ui/TMantClientes.h"
+#include "credit/ui/TVentaCredito.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace abarrix;
+
+class TstTCredito : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The RUT typed in the masked box is taken without its separators and opens the record.
+    void newCustomerByRut()
+    {
+        test::CreditoShop shop;
+        TMantClientes form(shop.ctx);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.findChild<QPushButton*>("Nuevo")->click();
+        auto* rutBox = form.findChild<QLineEdit*>("IngRutBox");
+        QCOMPARE(QApplication::focusWidget(), rutBox);
+        QTest::keyClicks(rutBox, "123456785");
+        QTest::keyClick(rutBox, Qt::Key_Return);
+        QCOMPARE(shop.prompter.texts(),
+                 (QStringList{"No existen clientes ingresados al sistema.", "Rut Aceptado."}));
+        QCOMPARE(form.findChild<QLineEdit*>("Rut")->text(), QStringLiteral("123456785"));
+        QCOMPARE(QApplication::focusWidget(), form.findChild<QLineEdit*>("Nombre"));
+        shop.prompter.expectQuestion(true);  // leaving the new customer
+        form.reject();
+    }
+
+    // Enter on the code and the signer makes the screen ready; OK hands the credit back.
+    void creditScreenHandsBackTheCredit()
+    {
+        test::CreditoShop shop;
+        shop.cliente(QStringLiteral("123456785"), 0, 0, 50000, 0, 0, 0, QStringLiteral("JP1"));
+        shop.ctx.Till.TipoCreditoVenta = 0;
+        TVentaCredito form(shop.ctx);
+        QString repres;
+        QTimer::singleShot(0, &form, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            auto* codigo = form.findChild<QLineEdit*>("CodigoDeudor");
+            QTest::keyClicks(codigo, "JP1");
+            QTest::keyClick(codigo, Qt::Key_Return);
+            repres = form.findChild<QLineEdit*>("Repres")->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // signer, to OK
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // OK
+        });
+        const auto credito = form.pedir(QStringLiteral("El Abarrix v.2004 - Venta a Crédito"),
+                                        QStringLiteral("Venta a Crédito"), 3000);
+        QCOMPARE(repres, QStringLiteral("Cliente 123456785"));
+        QVERIFY(credito);
+        QCOMPARE(credito->RUT, QStringLiteral("123456785"));
+        QCOMPARE(credito->REPRES, repres);
+    }
+
+    // Enter on the code, the debt kind and the amount, then PAGAR: the debt is lowered and the
+    // screen cleared.
+    void paymentByKeyboard()
+    {
+        test::CreditoShop shop;
+        shop.exec(QStringLiteral("insert into CAJAS (CAJA_ID, NOMBRE, NOMBREPC) values (1, 'CAJA1', 'PC')"));
+        shop.ctx.NumeroCajaActual = 1;
+        shop.cliente(QStringLiteral("123456785"), 0, 0, 50000, 0, 10000, 0, QStringLiteral("JP1"));
+        TCancelaCredCli form(shop.ctx);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* codigo = form.findChild<QLineEdit*>("CodigoCliente");
+        QTest::keyClicks(codigo, "JP1");
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "Boleta": the whole debt proposed
+        auto* monto = form.findChild<QLineEdit*>("TotalPagar");
+        QCOMPARE(QApplication::focusWidget(), monto);
+        monto->setText("4000");
+        QTest::keyClick(monto, Qt::Key_Return);
+        QCOMPARE(form.findChild<QLineEdit*>("SaldoDeuda")->text(), QStringLiteral("6000"));
+        form.findChild<QPushButton*>("PAGAR")->click();
+        QCOMPARE(shop.deudaBoleta(QStringLiteral("123456785")), 6000.0);
+        QVERIFY(codigo->text().isEmpty());
+        QCOMPARE(shop.prompter.texts(), QStringList());
+        form.reject();
+    }
+};
+
+QTEST_MAIN(TstTCredito)
+#include "tst_tcredito.moc"
