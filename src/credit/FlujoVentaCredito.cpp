@@ -31,11 +31,7 @@ FlujoVentaCredito::Paso FlujoVentaCredito::enterCodigo(const QString& codigo)
     bool sinTotales = false;
     std::optional<ClienteCredito> c;
     try {
-        Transaction trx(m_ctx.db);
-        c = BuscarClienteCredito(m_ctx.db, codigo, &sinTotales);
-        if (c && !sinTotales)
-            c->deudaLibreta = RecalcularDeudaLibreta(m_ctx.db, c->rut);
-        trx.commit();
+        c = ClienteConDeudaLibreta(m_ctx.db, codigo, false, &sinTotales);
     } catch (const DbError& e) {
         m_ctx.prompter.error(e.message());
         return Paso::Codigo;

@@ -14,11 +14,7 @@ PagoDeuda::Paso PagoDeuda::enterCodigo(const QString& codigo)
     bool sinTotales = false;
     std::optional<ClienteCredito> c;
     try {
-        Transaction trx(m_ctx.db);
-        c = BuscarClienteCredito(m_ctx.db, codigo, &sinTotales);
-        if (c && !sinTotales)
-            c->deudaLibreta = RecalcularDeudaLibreta(m_ctx.db, c->rut, m_ctx.DeudaPrecioActual);
-        trx.commit();
+        c = ClienteConDeudaLibreta(m_ctx.db, codigo, m_ctx.DeudaPrecioActual, &sinTotales);
     } catch (const DbError& e) {
         m_ctx.prompter.error(e.message());
         return Paso::Codigo;

@@ -20,6 +20,17 @@ QString sobregiro(double deuda, double monto, double maximo)
 
 }  // namespace
 
+std::optional<ClienteCredito> ClienteConDeudaLibreta(Database& db, const QString& codigo, bool precioActual,
+                                                     bool* sinTotales)
+{
+    Transaction trx(db);
+    std::optional<ClienteCredito> c = BuscarClienteCredito(db, codigo, sinTotales);
+    if (c && !*sinTotales)
+        c->deudaLibreta = RecalcularDeudaLibreta(db, c->rut, precioActual);
+    trx.commit();
+    return c;
+}
+
 double RecalcularDeudaLibreta(Database& db, const QString& rut, bool precioActual)
 {
     const double subtotales =

@@ -33,6 +33,11 @@ std::optional<ClienteCredito> BuscarClienteCredito(Database& db, const QString& 
 // (lines of products no longer sold count nothing). Returns the debt to show and use.
 double RecalcularDeudaLibreta(Database& db, const QString& rut, bool precioActual = false);
 
+// The customer looked up and, when it has its totals row, its notebook debt recomputed, both in
+// one transaction. Throws DbError.
+std::optional<ClienteCredito> ClienteConDeudaLibreta(Database& db, const QString& codigo, bool precioActual,
+                                                     bool* sinTotales);
+
 // Credit of the operation: 0 receipt, 1 notebook, 2 mixed (part cash, part receipt credit).
 // The refusal for a customer asked for credit of this kind on a sale of `total`; empty when
 // the customer may buy. The mixed kind's amount is checked with its credit part.
