@@ -57,16 +57,17 @@ double SaldoDeuda(TipoDeuda tipo, double a, double b, double l) { return deudaDe
 Asignacion AsignarPago(TipoDeuda tipo, double a, double deudaBoleta, double deudaLibreta, double l)
 {
     const bool parcial = a < deudaDe(tipo, deudaBoleta, l);
-    const double libretaCerrada = std::max(0.0, deudaLibreta - l);
+    // A closed notebook owes nothing more: with debts at today's prices the stored notebook
+    // total may differ from what was paid, and its lines are gone.
     switch (tipo) {
     case TipoDeuda::Boleta:
         return {money::round(parcial ? deudaBoleta - a : 0), deudaLibreta, false};
     case TipoDeuda::Libreta:
-        return {money::round(parcial ? deudaBoleta + (l - a) : deudaBoleta), libretaCerrada, true};
+        return {money::round(parcial ? deudaBoleta + (l - a) : deudaBoleta), 0, true};
     case TipoDeuda::BolLib:
         if (parcial)
             return {money::round(deudaBoleta + l - a), 0, l != 0};
-        return {0, libretaCerrada, l != 0};
+        return {0, l != 0 ? 0 : deudaLibreta, l != 0};
     }
     return {deudaBoleta, deudaLibreta, false};
 }
@@ -86,8 +87,9 @@ void RegistrarPagoDeuda(AppContext& ctx, const QString& rut, TipoDeuda tipo, dou
     const double libreta = q.value(1).toDouble();
     q.finish();
     const Asignacion nueva = AsignarPago(tipo, a, boleta, libreta, l);
-    db.exec(QStringLiteral("update TOTDEUDA set DEUDABOLETA = :b, DEUDALIBRETA = :l where RUT = :r"),
-            {{"b", nueva.deudaBoleta}, {"l", nueva.deudaLibreta}, {"r", rut}});
+    db.exec(QStringLiteral("update TOTDEUDA set DEUDABOLETA = :b, DEUDALIBRETA = :l, "
+                           "AUXDDLIB = iif(:cierra = 1, 0, AUXDDLIB) where RUT = :r"),
+            {{"b", nueva.deudaBoleta}, {"l", nueva.deudaLibreta}, {"cierra", nueva.cierraLibreta ? 1 : 0}, {"r", rut}});
     if (nueva.cierraLibreta)
         db.exec(QStringLiteral("delete from TRXDDLIB where RUT = :r"), {{"r", rut}});
     // The receipt debt moves only through TRXDDBOL rows, so its total can always be re-added.

@@ -25,7 +25,8 @@ struct Asignacion {
     bool cierraLibreta = false;  // the notebook lines are removed
 };
 // Allocates payment `a`: `deudaBoleta`/`deudaLibreta` as stored, `l` the notebook debt shown.
-// A notebook payment closes the notebook; its unpaid rest becomes receipt debt.
+// A notebook payment closes the notebook (nothing more owed on it); its unpaid rest becomes
+// receipt debt.
 Asignacion AsignarPago(TipoDeuda tipo, double a, double deudaBoleta, double deudaLibreta, double l);
 
 // Records a payment whole, in one transaction: the debt totals, the closed notebook, the cash

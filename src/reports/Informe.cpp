@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "foundation/Money.h"
+#include "foundation/Prompter.h"
 #include "platform/DataRoot.h"
 #include "reports/TextoFecha.h"
 
@@ -244,6 +245,19 @@ void conEspera(SalidaInforme& salida, F&& trabajo)
 }
 
 }  // namespace
+
+bool informarFallas(Prompter& prompter, const std::function<void()>& informe)
+{
+    try {
+        informe();
+        return true;
+    } catch (const ErrorInforme& e) {
+        prompter.error(e.mensaje());
+    } catch (const DbError& e) {
+        prompter.error(e.message());
+    }
+    return false;
+}
 
 void ejecutarInforme(Database& db, const PedidoInforme& pedido, SalidaInforme& salida)
 {

@@ -5,10 +5,12 @@
 
 #include <QList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace abarrix {
 class Database;
+class Prompter;
 namespace platform {
 class DataRoot;
 }
@@ -83,6 +85,9 @@ struct PedidoInforme {
 // closed, then a maximised preview or the printout with the copies asked for. Throws ErrorInforme
 // or DbError; nothing is shown then.
 void ejecutarInforme(Database& db, const PedidoInforme& pedido, SalidaInforme& salida);
+
+// Runs `informe`, telling the user through `prompter` why a report could not be made; false then.
+bool informarFallas(Prompter& prompter, const std::function<void()>& informe);
 
 // <root>/rpt/<nombre>, found whatever the letter case of the file.
 QString rutaPlantilla(const platform::DataRoot& root, const QString& nombre);

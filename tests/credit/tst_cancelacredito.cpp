@@ -134,6 +134,35 @@ private slots:
                  f.valor("select coalesce(sum(SUBTOTAL), 0) from TRXDDLIB where RUT = :r", {{"r", kRut}}));
     }
 
+    // With debts at today's prices the notebook is paid at what it is worth today; a closed
+    // notebook owes nothing more, whatever its stored total said.
+    void notebookAtTodaysPrices_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<double>("boletaDespues");
+        QTest::newRow("whole notebook") << "100" << 5000.0;
+        QTest::newRow("part: the rest becomes receipt debt") << "40" << 5060.0;
+    }
+    void notebookAtTodaysPrices()
+    {
+        QFETCH(QString, a);
+        QFETCH(double, boletaDespues);
+        Deudor f(5000, 3000);  // one loaf noted at 3000; bread sells at 100 today
+        f.db().exec("update TOTDEUDA set DEUDALIBRETA = 3000");
+        f.ctx.DeudaPrecioActual = true;
+        PagoDeuda pago(f.ctx);
+        QCOMPARE(pago.enterCodigo(kRut), PagoDeuda::Paso::Combo);
+        QCOMPARE(pago.cliente()->deudaLibreta, 100.0);
+        QCOMPARE(f.deuda("AUXDDLIB"), 100.0);
+        QCOMPARE(pago.enterMonto(TipoDeuda::Libreta, a), PagoDeuda::Paso::Pagar);
+        QCOMPARE(pago.pagar(TipoDeuda::Libreta, a), PagoDeuda::Paso::Terminado);
+        QCOMPARE(f.deuda("DEUDABOLETA"), boletaDespues);
+        QCOMPARE(f.deuda("DEUDALIBRETA"), 0.0);
+        QCOMPARE(f.deuda("AUXDDLIB"), 0.0);
+        QCOMPARE(f.contar("select count(*) from TRXDDLIB"), 0);
+        QCOMPARE(f.deuda("DEUDABOLETA"), f.valor("select sum(MONTO) from TRXDDBOL where RUT = :r", {{"r", kRut}}));
+    }
+
     void screenSteps()
     {
         using Paso = PagoDeuda::Paso;

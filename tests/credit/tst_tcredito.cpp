@@ -3,6 +3,7 @@
 #include "credit/ui/TCancelaCredCli.h"
 #include "credit/ui/TMantClientes.h"
 #include "credit/ui/TVentaCredito.h"
+#include "sales/ui/TBusquedaGral.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,6 +12,28 @@
 #include <QTimer>
 
 using namespace abarrix;
+
+namespace {
+
+// Answers the customer search about to open: picks the first customer named like `palabra`,
+// or cancels when it is empty. Records the search's caption.
+void responderBusqueda(const QString& palabra, QString* caption)
+{
+    QTimer::singleShot(100, [palabra, caption] {
+        auto* busqueda = qobject_cast<TBusquedaGral*>(QApplication::activeModalWidget());
+        QVERIFY(busqueda);
+        *caption = busqueda->windowTitle();
+        if (palabra.isEmpty()) {
+            busqueda->reject();
+            return;
+        }
+        QTest::keyClicks(busqueda->findChild<QLineEdit*>("Palabra"), palabra);
+        for (int i = 0; i < 3; ++i)  // the word, the list, the choice
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+}
+
+}  // namespace
 
 class TstTCredito : public QObject {
     Q_OBJECT
@@ -59,6 +82,61 @@ private slots:
         QVERIFY(credito);
         QCOMPARE(credito->RUT, QStringLiteral("123456785"));
         QCOMPARE(credito->REPRES, repres);
+    }
+
+    // The keypad "+" in the customer code opens the search; its choice is taken as if typed.
+    void creditScreenSearchesCustomers()
+    {
+        test::CreditoShop shop;
+        shop.cliente(QStringLiteral("123456785"), 0, 0, 50000, 0, 0, 0, QStringLiteral("JP1"));
+        shop.ctx.Till.TipoCreditoVenta = 0;
+        TVentaCredito form(shop.ctx);
+        QString caption, sinEleccion, repres;
+        QWidget* foco = nullptr;
+        QTimer::singleShot(0, &form, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            auto* codigo = form.findChild<QLineEdit*>("CodigoDeudor");
+            codigo->setText("abc");
+            responderBusqueda({}, &caption);
+            QTest::keyClick(codigo, Qt::Key_Plus, Qt::KeypadModifier);
+            sinEleccion = codigo->text();
+            responderBusqueda(QStringLiteral("Cliente"), &caption);
+            QTest::keyClick(codigo, Qt::Key_Plus, Qt::KeypadModifier);
+            repres = form.findChild<QLineEdit*>("Repres")->text();
+            foco = form.focusWidget();
+            form.findChild<QPushButton*>("Cancelar")->click();
+        });
+        form.pedir(QStringLiteral("El Abarrix v.2004 - Venta a Crédito"), QStringLiteral("Venta a Crédito"), 3000);
+        QCOMPARE(caption, QStringLiteral("Venta Crédito - Búsqueda Cliente"));
+        QCOMPARE(sinEleccion, QString());
+        QCOMPARE(shop.prompter.texts(), QStringList{"Ningún Cliente Elegido."});
+        QCOMPARE(repres, QStringLiteral("Cliente 123456785"));
+        QCOMPARE(foco, form.findChild<QLineEdit*>("Repres"));
+    }
+
+    void paymentScreenSearchesCustomers()
+    {
+        test::CreditoShop shop;
+        shop.cliente(QStringLiteral("123456785"), 0, 0, 50000, 0, 10000, 0, QStringLiteral("JP1"));
+        TCancelaCredCli form(shop.ctx);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* codigo = form.findChild<QLineEdit*>("CodigoCliente");
+        QString caption;
+        codigo->setText("abc");
+        responderBusqueda({}, &caption);
+        QTest::keyClick(codigo, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(caption, QStringLiteral("Cancelación Crédito Cliente - Búsqueda Cliente"));
+        QVERIFY(codigo->text().isEmpty());
+        QCOMPARE(shop.prompter.texts(), QStringList{"Ningún Cliente Elegido."});
+
+        responderBusqueda(QStringLiteral("Cliente"), &caption);
+        QTest::keyClick(codigo, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(form.findChild<QLineEdit*>("Nombre")->text(), QStringLiteral("Cliente 123456785"));
+        QCOMPARE(form.findChild<QLineEdit*>("DeudaBoleta")->text(), QStringLiteral("10000.00"));
+        QCOMPARE(form.focusWidget()->objectName(), QStringLiteral("ComboDeuda"));
+        shop.prompter.expectQuestion(true);  // leaving with a customer loaded
+        form.reject();
     }
 
     // Enter on the code, the debt kind and the amount, then PAGAR: the debt is lowered and the

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "SalidaGrabada.h"
 
 #include "foundation/AppContext.h"
 #include "foundation/Money.h"
@@ -87,20 +88,7 @@ struct Venta {
     }
 };
 
-// Records what the report runner hands over.
-struct SalidaGrabada : reports::SalidaInforme {
-    QList<reports::Documento> impresos;
-    QList<int> copias;
-    QList<reports::Documento> vistos;
-    void esperaInicio() override {}
-    void esperaFin() override {}
-    void vistaPrevia(const reports::Documento& d) override { vistos.append(d); }
-    void imprimir(const reports::Documento& d, int n) override
-    {
-        impresos.append(d);
-        copias.append(n);
-    }
-};
+using test::SalidaGrabada;
 
 }  // namespace
 

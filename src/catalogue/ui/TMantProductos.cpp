@@ -289,7 +289,7 @@ bool TMantProductos::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->IngCodBox && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool keypadPlus = key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier);
+        const bool keypadPlus = isKeypadPlus(*key);
         const bool nuevo = m_mant.estado() == MantProductos::Estado::CodigoNuevo;
         if (keypadPlus && (!nuevo || ui->IngCodBox->text().isEmpty())) {
             QTimer::singleShot(0, this, &TMantProductos::buscar);

@@ -1,11 +1,14 @@
 #include "credit/ui/TCancelaCredCli.h"
 
+#include "credit/InformesCredito.h"
+
 #include "foundation/AppContext.h"
 #include "foundation/Money.h"
 #include "foundation/Prompter.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
-#include "sales/ui/TBusquedaGral.h"
+#include "reports/Informe.h"
+#include "reports/ui/SalidaQt.h"
 #include "ui_TCancelaCredCli.h"
 
 #include <QKeyEvent>
@@ -30,7 +33,12 @@ QString textoEstado(int estado)
 }  // namespace
 
 TCancelaCredCli::TCancelaCredCli(AppContext& ctx, QWidget* parent)
-    : Pantalla(parent), m_ctx(ctx), ui(std::make_unique<Ui::TCancelaCredCli>()), m_pago(ctx)
+    : Pantalla(parent),
+      m_ctx(ctx),
+      ui(std::make_unique<Ui::TCancelaCredCli>()),
+      m_pago(ctx),
+      m_busqueda(ctx, this, LlamadorBusqueda::CancelaCredCli),
+      m_salida(std::make_unique<reports::SalidaQt>(ctx.prompter, this))
 {
     ui->setupUi(this);
     PrepararPantalla(this, ctx);
@@ -42,6 +50,8 @@ TCancelaCredCli::TCancelaCredCli(AppContext& ctx, QWidget* parent)
         .setCancelButton(ui->Terminar);
     connect(ui->PAGAR, &QPushButton::clicked, this, &TCancelaCredCli::pagar);
     connect(ui->Buscar, &QPushButton::clicked, this, &TCancelaCredCli::buscar);
+    onKeypadPlus(ui->CodigoCliente, [this] { buscar(); });
+    connect(ui->InformeLibreta, &QPushButton::clicked, this, &TCancelaCredCli::informeLibreta);
     connect(ui->Terminar, &QPushButton::clicked, this, &TCancelaCredCli::reject);
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, AyudaCancelacion); });
     connect(ui->TotalPagar, &QLineEdit::textEdited, this, [this] {
@@ -128,20 +138,18 @@ void TCancelaCredCli::pagar()
 
 void TCancelaCredCli::buscar()
 {
-    if (!m_busqueda)
-        m_busqueda = std::make_unique<TBusquedaGral>(m_ctx, this);
-    bool cancelada = true;
-    QString rut;
-    m_busqueda->buscar(LlamadorBusqueda::CancelaCredCli, cancelada, rut,
-                       QStringLiteral("Cancelación Crédito Cliente - Búsqueda Cliente"));
-    if (cancelada) {
-        ui->CodigoCliente->clear();
-        m_ctx.prompter.information(QStringLiteral("Ningún Cliente Elegido."));
-        return;
-    }
-    ui->CodigoCliente->setText(rut);
-    if (enterCodigo())
+    if (m_busqueda.elegir(ui->CodigoCliente) && enterCodigo())
         ui->ComboDeuda->setFocus();
+}
+
+void TCancelaCredCli::informeLibreta()
+{
+    const auto& cliente = m_pago.cliente();
+    if (!cliente)
+        return;
+    reports::informarFallas(m_ctx.prompter, [&] {
+        MostrarInformeLibreta(m_ctx, cliente->rut, ui->Nombre->text(), ui->DeudaLibreta->text(), *m_salida);
+    });
 }
 
 void TCancelaCredCli::limpiar()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "credit/PagoDeuda.h"
+#include "credit/ui/BusquedaCliente.h"
 #include "foundation/ui/Pantalla.h"
 
 #include <memory>
@@ -12,7 +13,9 @@ class TCancelaCredCli;
 namespace abarrix {
 
 struct AppContext;
-class TBusquedaGral;
+namespace reports {
+class SalidaQt;
+}
 
 // The debt payment screen "Cancelación Crédito Cliente": a customer's receipt debt, notebook
 // debt or both paid at the register. Opened from the sales floor and with F5 from the sale entry.
@@ -32,13 +35,15 @@ private:
     bool enterMonto();
     void pagar();
     void buscar();
+    void informeLibreta();
     void limpiar();
     TipoDeuda tipo() const;
 
     AppContext& m_ctx;
     std::unique_ptr<Ui::TCancelaCredCli> ui;
     PagoDeuda m_pago;
-    std::unique_ptr<TBusquedaGral> m_busqueda;
+    BusquedaCliente m_busqueda;
+    std::unique_ptr<reports::SalidaQt> m_salida;
     QString m_montoAceptado;  // the amount as accepted at Enter; empty when none
     bool m_cerrando = false;
 };

@@ -1,9 +1,13 @@
 #include "credit/ui/TVentaCredito.h"
 
+#include "credit/InformesCredito.h"
+
 #include "foundation/AppContext.h"
 #include "foundation/Money.h"
 #include "foundation/Prompter.h"
 #include "foundation/ui/Keyboard.h"
+#include "reports/Informe.h"
+#include "reports/ui/SalidaQt.h"
 #include "ui_TVentaCredito.h"
 
 #include <QTimer>
@@ -13,7 +17,11 @@ namespace abarrix {
 using Paso = FlujoVentaCredito::Paso;
 
 TVentaCredito::TVentaCredito(AppContext& ctx, QWidget* parent)
-    : Pantalla(parent), m_ctx(ctx), ui(std::make_unique<Ui::TVentaCredito>())
+    : Pantalla(parent),
+      m_ctx(ctx),
+      ui(std::make_unique<Ui::TVentaCredito>()),
+      m_busqueda(ctx, this, LlamadorBusqueda::VentaCredito),
+      m_salida(std::make_unique<reports::SalidaQt>(ctx.prompter, this))
 {
     ui->setupUi(this);
     AplicarFuentes(this, ctx);
@@ -33,6 +41,8 @@ TVentaCredito::TVentaCredito(AppContext& ctx, QWidget* parent)
         m_cerrando = true;
         reject();
     });
+    connect(ui->Imprimir, &QPushButton::clicked, this, &TVentaCredito::imprimir);
+    onKeypadPlus(ui->CodigoDeudor, [this] { buscar(); });
 }
 
 TVentaCredito::~TVentaCredito() = default;
@@ -44,8 +54,10 @@ std::optional<DatosCredito> TVentaCredito::pedir(const QString& caption, const Q
     m_flujo = std::make_unique<FlujoVentaCredito>(m_ctx, total);
     setWindowTitle(caption);
     ui->Titulo->setText(titulo);
-    limpiar();
-    ui->ParteCredit->setEnabled(m_flujo->mixto());
+    if (m_ctx.Till.ModoCredito.isEmpty())
+        limpiar();
+    prepararParte();
+    ui->CodigoDeudor->selectAll();
     ui->CodigoDeudor->setFocus();
     exec();
     return m_credito;
@@ -79,6 +91,32 @@ void TVentaCredito::ir(Paso paso)
         ui->OK->setFocus();
         return;
     }
+}
+
+// The credit part is typed only for a mixed payment: white then, aqua and read-only otherwise.
+void TVentaCredito::prepararParte()
+{
+    const bool mixto = m_flujo->mixto();
+    ui->ParteCredit->setEnabled(mixto);
+    ui->ParteCredit->setReadOnly(!mixto);
+    QPalette colores = ui->ParteCredit->palette();
+    colores.setColor(QPalette::Base, mixto ? QColor(Qt::white) : QColor(Qt::cyan));
+    ui->ParteCredit->setPalette(colores);
+}
+
+void TVentaCredito::buscar()
+{
+    if (m_busqueda.elegir(ui->CodigoDeudor))
+        ir(m_flujo->enterCodigo(ui->CodigoDeudor->text()));
+}
+
+void TVentaCredito::imprimir()
+{
+    const auto& cliente = m_flujo->cliente();
+    reports::informarFallas(m_ctx.prompter, [&] {
+        ImprimirDetalleVenta(m_ctx, m_ctx.Till.VentaActual, cliente ? &*cliente : nullptr, ui->Total->text(),
+                             *m_salida);
+    });
 }
 
 void TVentaCredito::mostrarCliente()

@@ -60,7 +60,34 @@ private:
     std::function<bool()> m_onPress;
 };
 
+class KeypadPlusFilter : public QObject {
+public:
+    KeypadPlusFilter(QObject* field, std::function<void()> action) : QObject(field), m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isKeypadPlus(*static_cast<QKeyEvent*>(event)))
+            return false;
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 }  // namespace
+
+bool isKeypadPlus(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Plus && key.modifiers().testFlag(Qt::KeypadModifier);
+}
+
+void onKeypadPlus(QWidget* field, std::function<void()> action)
+{
+    field->installEventFilter(new KeypadPlusFilter(field, std::move(action)));
+}
 
 EnterNavigator::EnterNavigator(QWidget* form) : QObject(form), m_form(form)
 {

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QKeyEvent;
 class QWidget;
 
 namespace abarrix {
@@ -64,6 +65,11 @@ private:
     QPointer<QWidget> m_refused;  // lost the focus to a mouse press that will be refused
     bool m_restoring = false;
 };
+
+// The "+" of the numeric keypad, which opens the search of the box it is typed in.
+bool isKeypadPlus(const QKeyEvent& key);
+// Runs `action` instead of typing the keypad "+" in `field`.
+void onKeypadPlus(QWidget* field, std::function<void()> action);
 
 // Focused push buttons show their caption in blue, in every window of the program.
 class FocusedButtonHighlighter : public QObject {

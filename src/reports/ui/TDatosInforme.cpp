@@ -5,6 +5,7 @@
 #include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
 #include "foundation/Prompter.h"
+#include "foundation/ui/Keyboard.h"
 #include "reports/TextoFecha.h"
 #include "sales/ui/TBusquedaGral.h"
 
@@ -349,8 +350,7 @@ bool TDatosInforme::eventFilter(QObject* watched, QEvent* event)
             enter(*campo);
             return true;
         }
-        if (*campo == CampoOpciones::Codigo && tecla->key() == Qt::Key_Plus
-            && (tecla->modifiers() & Qt::KeypadModifier) && m_diseno.busqueda != reports::BusquedaCodigo::Ninguna) {
+        if (*campo == CampoOpciones::Codigo && isKeypadPlus(*tecla) && m_diseno.busqueda != reports::BusquedaCodigo::Ninguna) {
             QTimer::singleShot(0, this, &TDatosInforme::buscarCodigo);
             return true;
         }

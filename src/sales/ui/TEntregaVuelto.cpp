@@ -164,8 +164,7 @@ bool TEntregaVuelto::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return Pantalla::eventFilter(watched, event);
     const auto* tecla = static_cast<QKeyEvent*>(event);
-    if (watched == ui->Dinero && tecla->key() == Qt::Key_Plus
-        && (tecla->modifiers() & Qt::KeypadModifier)) {
+    if (watched == ui->Dinero && isKeypadPlus(*tecla)) {
         abrirPuntaje();
         return true;
     }

@@ -29,7 +29,7 @@ TForm_Puntaje::TForm_Puntaje(AppContext& ctx, std::function<bool(int)> verificaP
         .add(ui->Descuento, [this] { return confirmarDescuento(); })
         .add(ui->BtnOk)
         .setCancelButton(ui->BitBtn1);
-    ui->IngRutBox->installEventFilter(this);
+    onKeypadPlus(ui->IngRutBox, [this] { buscarCliente(); });
 
     connect(ui->BtnOk, &QPushButton::clicked, this, &TForm_Puntaje::aceptar);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
@@ -142,18 +142,6 @@ void TForm_Puntaje::mostrarCliente()
     ui->Venta->setText(QString::number(m_puntaje->venta()));
     ui->Acumulado->setText(QString::number(m_puntaje->acumulado()));
     ui->Nuevo->setText(QString::number(m_puntaje->nuevo()));
-}
-
-bool TForm_Puntaje::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ui->IngRutBox && event->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(event);
-        if (tecla->key() == Qt::Key_Plus && (tecla->modifiers() & Qt::KeypadModifier)) {
-            buscarCliente();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace abarrix

@@ -36,9 +36,6 @@ public:
     static void mostrar(AppContext& ctx, std::function<bool(int)> verificaPrivilegios, int puntosVenta,
                         QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     bool enterRut();
     void buscarCliente();

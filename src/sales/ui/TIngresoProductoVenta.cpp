@@ -22,11 +22,6 @@ bool esEnter(const QKeyEvent& k)
     return k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
 }
 
-bool esMasDelTeclado(const QKeyEvent& k)
-{
-    return k.key() == Qt::Key_Plus && k.modifiers().testFlag(Qt::KeypadModifier);
-}
-
 bool esAltI(const QKeyEvent& k)
 {
     return k.key() == Qt::Key_I && k.modifiers().testFlag(Qt::AltModifier);
@@ -199,13 +194,13 @@ bool TIngresoProductoVenta::eventFilter(QObject* watched, QEvent* event)
             paso([&](VentaEnCurso& v) { v.enter(texto); });
             return true;
         }
-        if (esMasDelTeclado(k)) {
+        if (isKeypadPlus(k)) {
             paso([](VentaEnCurso& v) { v.buscar(); });
             return true;
         }
     } else if (watched == u.Totalizar) {
-        if (esEnter(k) || esMasDelTeclado(k)) {
-            const bool rapido = esMasDelTeclado(k);
+        if (esEnter(k) || isKeypadPlus(k)) {
+            const bool rapido = isKeypadPlus(k);
             QMetaObject::invokeMethod(this, [this, rapido] { totalizar(rapido); }, Qt::QueuedConnection);
             return true;
         }

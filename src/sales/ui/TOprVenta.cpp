@@ -36,11 +36,6 @@ bool esEnter(const QKeyEvent& k)
     return k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
 }
 
-bool esMasDelTeclado(const QKeyEvent& k)
-{
-    return k.key() == Qt::Key_Plus && k.modifiers().testFlag(Qt::KeypadModifier);
-}
-
 // Amounts of the lines grid in the shop's pattern ("0" or "0.00").
 class DelegadoMontos : public QStyledItemDelegate {
 public:
@@ -168,7 +163,7 @@ bool TOprVenta::teclaCampo(QObject* campo, QKeyEvent* tecla)
         accion(&OprVenta::f2Boleta);
     else if (campo == ui->Grilla && enter)
         accion(&OprVenta::enterGrilla);
-    else if (campo == ui->Grilla && esMasDelTeclado(*tecla))
+    else if (campo == ui->Grilla && isKeypadPlus(*tecla))
         accion(&OprVenta::masGrilla);
     else if (campo == ui->Grilla && tecla->key() == Qt::Key_F2)
         accion(&OprVenta::f2Grilla);
