@@ -72,6 +72,7 @@ void OprVenta::mostrar()
         BorrarPromocionesDeCaja(m_ctx.db, m_ctx.CajaActual);
     });
     m_ctx.Till.Ventas = {};
+    m_enCurso = false;  // its lines are gone: nothing of it may stay on screen to be paid
     m_vista.ventaPendiente = false;
     m_vista.descuentoSoloLectura = false;
     m_vista.boletaSoloLectura = true;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -317,6 +318,7 @@ private slots:
     void startScreenLogsInOpensTheMenuAndComesBack()
     {
         InicioFixture f;
+        QSignalSpy fin(&f.inicio, &TInicio::cerrada);
         f.t.db().exec("insert into TMPVENTA (CAJA, CODIDBASICO) values ('CAJA 1', '0001')");
         f.entrar("cajero", {"abc"});
 
@@ -331,13 +333,16 @@ private slots:
         QCOMPARE(f.menus, 2);
         QCOMPARE(f.ctx.UsuarioActual, "dueño");
         QVERIFY(f.prompter.texts().isEmpty());
+        QCOMPARE(fin.count(), 0);  // hidden behind the menu, the program goes on
     }
 
     void failedLoginClosesTheStartScreen()
     {
         InicioFixture f;
+        QSignalSpy fin(&f.inicio, &TInicio::cerrada);
         f.entrar("cajero", {"x", "y", "z"});
         QVERIFY(QTest::qWaitFor([&] { return !f.inicio.isVisible(); }));
+        QCOMPARE(fin.count(), 1);
         QCOMPARE(f.menus, 0);
         QCOMPARE(f.prompter.texts(), QStringList(3, "Password Inválido."));
     }
@@ -361,9 +366,11 @@ private slots:
     void escapeClosesTheStartScreen()
     {
         InicioFixture f;
+        QSignalSpy fin(&f.inicio, &TInicio::cerrada);
         QVERIFY(QTest::qWaitForWindowActive(&f.inicio));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(QTest::qWaitFor([&] { return !f.inicio.isVisible(); }));
+        QCOMPARE(fin.count(), 1);
         QCOMPARE(f.menus, 0);
     }
 

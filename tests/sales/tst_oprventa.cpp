@@ -173,6 +173,24 @@ private slots:
         QCOMPARE(till.vista().Fecha, QDate::currentDate());
     }
 
+    // A sale left with "Desea terminar la operación?" loses its lines when the screen shows
+    // again, so its sums must not stay on screen to be paid.
+    void showingAgainStartsAFreshOperation()
+    {
+        Fixture t;
+        t.venderAlIngresar({{"0001", 2}});
+        t.iniciar();
+        QVERIFY(t.till.operacionEnCurso());
+        QCOMPARE(t.v().Subtotal, QString("200"));
+        t.till.mostrar();
+        t.till.activar();
+        QVERIFY(!t.till.operacionEnCurso());
+        QCOMPARE(t.f.lineas(1), 0);
+        QVERIFY(t.v().Subtotal.isEmpty());
+        QVERIFY(t.v().Total.isEmpty());
+        QCOMPARE(t.v().foco, Control::CodVendedor);
+    }
+
     void salespersonAndReceiptAreChecked_data()
     {
         QTest::addColumn<QString>("vendedor");

@@ -118,6 +118,10 @@ int main(int argc, char* argv[])
     // TCancelaCredCli, TForm_IrConsola, TIngresoProductoVenta, TOprVenta (after the sale entry
     // screen, which refers to it), TFormPar, TMantClientes, TForm_Puntaje,
     // TIngresoProductosCompraRapida, TMantPromocion.
+    // Only the start screen ends the program: a message box closing while the start screen is
+    // hidden behind the menus would otherwise count as the last window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&inicio, &TInicio::cerrada, &app, &QApplication::quit);
     inicio.show();
     const int code = app.exec();
     if (code == kSalidaSinCierre)  // handed over to the security console: no shutdown steps

@@ -12,6 +12,7 @@
 #include "foundation/ui/Pantalla.h"
 #include "foundation/ui/TIngresoClave.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -93,6 +94,13 @@ void TInicio::OKClick()
     if (m_abrirMenuPrincipal)
         m_abrirMenuPrincipal();
     show();
+}
+
+void TInicio::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit cerrada();
 }
 
 void TInicio::loadPicture()

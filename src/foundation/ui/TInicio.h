@@ -46,6 +46,13 @@ public slots:
     // "&Entrar": the first login's clean-up, the password screen, then the main menu.
     void OKClick();
 
+signals:
+    // The start screen was closed: the program ends.
+    void cerrada();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void loadPicture();
     void mostrarImagen();
