@@ -425,15 +425,21 @@ private slots:
         QVERIFY(mostrar(principal));
         bool menuOculto = false;
         QString titulo;
+        QStringList cortados;  // captions wider than their button
         cuandoActiva<TSalaVenta>([&](TSalaVenta* sala) {
             menuOculto = !principal.isVisible();
             titulo = sala->windowTitle();
+            for (const QPushButton* b : sala->findChildren<QPushButton*>()) {
+                if (b->isVisible() && QFontMetrics(b->font()).horizontalAdvance(b->text()) > b->width())
+                    cortados << b->text();
+            }
             QTest::keyClick(sala, Qt::Key_Escape);
         });
         QTest::keyClick(boton(principal, "SalaVentas"), Qt::Key_Return);
         QTRY_VERIFY(menuOculto);
         QTRY_VERIFY(principal.isVisible());
         QCOMPARE(titulo, QStringLiteral("Almacén"));
+        QCOMPARE(cortados, QStringList());
         QVERIFY(!principal.findChild<TSalaVenta*>()->isVisible());
     }
 

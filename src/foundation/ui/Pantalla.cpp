@@ -4,6 +4,8 @@
 #include "foundation/PictureFiles.h"
 #include "foundation/ui/PanelAyuda.h"
 
+#include <QFontMetrics>
+#include <QStyle>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -150,6 +152,23 @@ void Pantalla::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void Pantalla::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    for (QPushButton* boton : findChildren<QPushButton*>()) {
+        if (!boton->isVisible())
+            continue;
+        int espacio = boton->width() - 2 * boton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, boton) - 8;
+        if (!boton->icon().isNull())
+            espacio -= boton->iconSize().width() + 4;
+        QFont letra = boton->font();
+        while (letra.pointSizeF() > 8 && QFontMetrics(letra).horizontalAdvance(boton->text()) > espacio)
+            letra.setPointSizeF(letra.pointSizeF() - 1);
+        if (letra != boton->font())
+            boton->setFont(letra);
+    }
 }
 
 void PantallaCompleta(QWidget* form)

@@ -24,6 +24,8 @@ public:
 protected:
     // Up and Down move between buttons, as Left and Right already do.
     void keyPressEvent(QKeyEvent* event) override;
+    // A caption longer than its button is shown in a smaller font rather than cut.
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool m_cediendo = false;  // hidden only while a screen it opened is shown

@@ -86,8 +86,11 @@ void TBusquedaGral::mostrarLista()
         return;
     const int letra = grilla->fontMetrics().averageCharWidth();
     const auto& columnas = modelo->columnas();
+    // A column is never narrower than its caption.
+    const QFontMetrics titulos(grilla->horizontalHeader()->font());
     for (int i = 0; i < columnas.size(); ++i)
-        grilla->setColumnWidth(i, (columnas[i].ancho + 1) * letra);
+        grilla->setColumnWidth(i, std::max((columnas[i].ancho + 1) * letra,
+                                           titulos.horizontalAdvance(columnas[i].titulo) + 3 * letra));
     if (modelo->rowCount() > 0) {
         grilla->setCurrentIndex(modelo->index(m_busqueda->filaActual(), 0));
         grilla->scrollTo(grilla->currentIndex(), QAbstractItemView::PositionAtTop);
