@@ -109,11 +109,14 @@ private slots:
             "insert into TRXDDLIB (RUT, CODIDPROD, CANTIDAD, PRECIO, SUBTOTAL) values (:r, :p, :c, 100, :s)");
         t.db().exec(insertar, {{"r", t.juana.rut}, {"p", "0002"}, {"c", 3}, {"s", 300}});
         t.db().exec(insertar, {{"r", "99999999K"}, {"p", "0003"}, {"c", 1}, {"s", 100}});
+        t.db().exec("insert into TRXDDLIB (RUT, CANTIDAD, PRECIO, SUBTOTAL) values (:r, 1, -50, -50)",
+                    {{"r", t.juana.rut}});  // the sale's discount, noted without a product
         MostrarInformeLibreta(t.ctx, t.juana.rut, t.juana.nombre, QStringLiteral("300.00"), t.salida);
         QCOMPARE(t.salida.vistos.size(), 1);
         QVERIFY(t.salida.impresos.isEmpty());
         const QString html = t.salida.vistos.first().html;
         QVERIFY(html.contains("Leche"));
+        QVERIFY(html.contains("Descuento"));
         QVERIFY(html.contains("300.00"));
         QVERIFY(html.contains("Juana Pérez"));
         QVERIFY(!html.contains("Huevos"));
