@@ -11,7 +11,6 @@
 #include "reports/ui/SalidaQt.h"
 #include "ui_TCancelaCredCli.h"
 
-#include <QKeyEvent>
 #include <QTimer>
 
 namespace abarrix {

@@ -93,15 +93,11 @@ void TVentaCredito::ir(Paso paso)
     }
 }
 
-// The credit part is typed only for a mixed payment: white then, aqua and read-only otherwise.
+// The credit part is typed only for a mixed payment.
 void TVentaCredito::prepararParte()
 {
-    const bool mixto = m_flujo->mixto();
-    ui->ParteCredit->setEnabled(mixto);
-    ui->ParteCredit->setReadOnly(!mixto);
-    QPalette colores = ui->ParteCredit->palette();
-    colores.setColor(QPalette::Base, mixto ? QColor(Qt::white) : QColor(Qt::cyan));
-    ui->ParteCredit->setPalette(colores);
+    ui->ParteCredit->setEnabled(m_flujo->mixto());
+    MarcarEditable(ui->ParteCredit, m_flujo->mixto());
 }
 
 void TVentaCredito::buscar()

@@ -4,18 +4,18 @@
 #include "foundation/PictureFiles.h"
 #include "foundation/ui/PanelAyuda.h"
 
-#include <QFontMetrics>
-#include <QStyle>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 namespace abarrix {
@@ -169,6 +169,14 @@ void Pantalla::showEvent(QShowEvent* event)
         if (letra != boton->font())
             boton->setFont(letra);
     }
+}
+
+void MarcarEditable(QLineEdit* caja, bool editable)
+{
+    caja->setReadOnly(!editable);
+    QPalette colores = caja->palette();
+    colores.setColor(QPalette::Base, editable ? QColor(Qt::white) : QColor(Qt::cyan));
+    caja->setPalette(colores);
 }
 
 void PantallaCompleta(QWidget* form)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLineEdit;
 class QWidget;
 
 namespace abarrix {
@@ -30,6 +31,9 @@ protected:
 private:
     bool m_cediendo = false;  // hidden only while a screen it opened is shown
 };
+
+// A box the user types in is white; one only shown is read-only on aqua.
+void MarcarEditable(QLineEdit* caja, bool editable);
 
 // Full-screen screens are 1024 × 768.
 void PantallaCompleta(QWidget* form);

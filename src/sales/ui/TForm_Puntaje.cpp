@@ -2,11 +2,11 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/ui/Keyboard.h"
+#include "foundation/ui/Pantalla.h"
 #include "sales/Puntaje.h"
 #include "sales/ui/TBusquedaGral.h"
 #include "ui_TForm_Puntaje.h"
 
-#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
 namespace abarrix {
@@ -135,10 +135,7 @@ void TForm_Puntaje::mostrarCliente()
 {
     const bool nuevo = m_puntaje->clienteElegido() && !m_puntaje->existente();
     ui->Nombre->setText(m_puntaje->nombre());
-    ui->Nombre->setReadOnly(!nuevo);
-    QPalette colores = ui->Nombre->palette();
-    colores.setColor(QPalette::Base, nuevo ? QColor(Qt::white) : QColor(Qt::cyan));
-    ui->Nombre->setPalette(colores);
+    MarcarEditable(ui->Nombre, nuevo);
     ui->Venta->setText(QString::number(m_puntaje->venta()));
     ui->Acumulado->setText(QString::number(m_puntaje->acumulado()));
     ui->Nuevo->setText(QString::number(m_puntaje->nuevo()));
