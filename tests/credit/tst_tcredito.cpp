@@ -3,6 +3,7 @@
 #include "credit/ui/TCancelaCredCli.h"
 #include "credit/ui/TMantClientes.h"
 #include "credit/ui/TVentaCredito.h"
+#include "foundation/ui/TAyuda.h"
 #include "sales/ui/TBusquedaGral.h"
 
 #include <QApplication>
@@ -137,6 +138,29 @@ private slots:
         QCOMPARE(form.focusWidget()->objectName(), QStringLiteral("ComboDeuda"));
         shop.prompter.expectQuestion(true);  // leaving with a customer loaded
         form.reject();
+    }
+
+    // "&Ayuda" opens the help map on the screen's own entry.
+    void helpMapOfEachScreen()
+    {
+        test::CreditoShop shop;
+        TMantClientes clientes(shop.ctx);
+        TCancelaCredCli pago(shop.ctx);
+        const QList<QPair<Pantalla*, int>> pantallas{{&clientes, 43}, {&pago, 23}};
+        for (const auto& [pantalla, codigo] : pantallas) {
+            pantalla->show();
+            QVERIFY(QTest::qWaitForWindowActive(pantalla));
+            int visto = -1;
+            QTimer::singleShot(100, [&visto] {
+                if (auto* ayuda = qobject_cast<TAyuda*>(QApplication::activeModalWidget())) {
+                    visto = ayuda->contexto();
+                    ayuda->reject();
+                }
+            });
+            pantalla->findChild<QPushButton*>("Ayuda")->click();
+            QCOMPARE(visto, codigo);
+            pantalla->hide();
+        }
     }
 
     // Enter on the code, the debt kind and the amount, then PAGAR: the debt is lowered and the

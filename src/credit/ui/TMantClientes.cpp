@@ -3,6 +3,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/Prompter.h"
 #include "foundation/ui/Keyboard.h"
+#include "foundation/ui/TAyuda.h"
 #include "sales/ui/TBusquedaGral.h"
 #include "ui_TMantClientes.h"
 
@@ -11,6 +12,10 @@
 namespace abarrix {
 
 using Campo = MantClientes::Campo;
+
+namespace {
+constexpr int AyudaClientes = 43;  // maintenance, customers on the help map
+}
 
 TMantClientes::TMantClientes(AppContext& ctx, QWidget* parent)
     : Pantalla(parent), m_ctx(ctx), ui(std::make_unique<Ui::TMantClientes>()), m_mant(ctx)
@@ -70,6 +75,8 @@ TMantClientes::TMantClientes(AppContext& ctx, QWidget* parent)
     connect(ui->Cancelar, &QPushButton::clicked, this, &TMantClientes::cancelar);
     connect(ui->Grabar, &QPushButton::clicked, this, &TMantClientes::grabar);
     connect(ui->Salir, &QPushButton::clicked, this, &TMantClientes::reject);
+    connect(ui->Terminar, &QPushButton::clicked, this, &TMantClientes::reject);
+    connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, AyudaClientes); });
     ui->IngRutBox->hide();
     editar(false);
 }

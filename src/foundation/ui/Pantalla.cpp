@@ -163,8 +163,9 @@ void Pantalla::showEvent(QShowEvent* event)
         int espacio = boton->width() - 2 * boton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, boton) - 8;
         if (!boton->icon().isNull())
             espacio -= boton->iconSize().width() + 4;
+        const QString texto = QString(boton->text()).remove(QLatin1Char('&'));  // mnemonic marks take no room
         QFont letra = boton->font();
-        while (letra.pointSizeF() > 8 && QFontMetrics(letra).horizontalAdvance(boton->text()) > espacio)
+        while (letra.pointSizeF() > 8 && QFontMetrics(letra).horizontalAdvance(texto) > espacio)
             letra.setPointSizeF(letra.pointSizeF() - 1);
         if (letra != boton->font())
             boton->setFont(letra);
