@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "../tests/sales/VentaFixture.h"
 
+#include "credit/VentaCredito.h"
 #include "sales/RegistroVenta.h"
 
 #include <QElapsedTimer>
@@ -70,14 +71,16 @@ void veinteInserts(const QSqlDatabase& db, int& siguiente)
 
 // Each iteration times one registration and, right after, 20 raw inserts committed once; the
 // counter xVeinteInserts is the ratio of their sums, both sides taken at the same moments.
-void RegistraVenta20Lineas(benchmark::State& state)
+// `registrar` records the sale waiting in the register's lines; `preparar` adds to the shop.
+template<typename Preparar, typename Registrar>
+void medirRegistro(benchmark::State& state, Preparar preparar, Registrar registrar)
 {
     QTemporaryDir dir;
     test::TestDatabase base(dir.filePath(QStringLiteral("venta.fdb")), QStringLiteral("bench-venta"));
     Database& db = base.db();
     test::sembrarTienda(db);
     agregarProductos(db);
-    const DatosRegistroVenta datos = venta();
+    preparar(db);
     double registro = 0;
     double inserts = 0;
     int siguiente = 0;
@@ -88,7 +91,7 @@ void RegistraVenta20Lineas(benchmark::State& state)
         escribirLineas(db);
         state.ResumeTiming();
         reloj.start();
-        benchmark::DoNotOptimize(RegistraVenta(db, datos));
+        benchmark::DoNotOptimize(registrar(db));
         const qint64 ns = reloj.nsecsElapsed();
         registro += ns;
         state.PauseTiming();
@@ -98,6 +101,37 @@ void RegistraVenta20Lineas(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["xVeinteInserts"] = inserts > 0 ? registro / inserts : 0;
+}
+
+void RegistraVenta20Lineas(benchmark::State& state)
+{
+    const DatosRegistroVenta datos = venta();
+    medirRegistro(state, [](Database&) {}, [&datos](Database& db) { return RegistraVenta(db, datos); });
+}
+
+// The same sale on notebook credit: the sale and, in its transaction, the customer's 20
+// notebook lines, debt total and debt operation.
+void RegistraVentaLibreta20Lineas(benchmark::State& state)
+{
+    DatosRegistroVenta datos = venta();
+    datos.FORMAPAGO.clear();
+    datos.TIPOCREDITO = 2;      // "Libreta" in the till's combo
+    datos.TIPOCREDITOAUX = 1;   // notebook credit
+    DatosCredito credito;
+    credito.RUT = QStringLiteral("123456785");
+    credito.CAJA = 1;
+    credito.TOTAL = datos.TOTALVENTA;
+    credito.REPRES = QStringLiteral("Juana");
+    credito.TIPOCREDITO = 1;
+    const auto cliente = [&credito](Database& db) {
+        db.exec(QStringLiteral("insert into MAESDEUR (ID, RUT, NOMBRE, TIPOCREDITO, ESTADOCREDITO) "
+                               "values (1, :r, 'Juana', 2, 2)"),
+                {{QStringLiteral("r"), credito.RUT}});
+        db.exec(QStringLiteral("insert into TOTDEUDA (RUT, DEUDABOLETA, DEUDALIBRETA, AUXDDLIB) values (:r, 0, 0, 0)"),
+                {{QStringLiteral("r"), credito.RUT}});
+    };
+    medirRegistro(state, cliente,
+                  [&](Database& db) { return RegistraVentaCredito(db, datos, credito); });
 }
 
 void VeinteInsertsUnCommit(benchmark::State& state)
@@ -113,4 +147,5 @@ void VeinteInsertsUnCommit(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(RegistraVenta20Lineas)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RegistraVentaLibreta20Lineas)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(VeinteInsertsUnCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
