@@ -1,5 +1,6 @@
 #include "credit/CancelaCredito.h"
 
+#include "credit/VentaCredito.h"
 #include "data/Database.h"
 #include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
@@ -7,6 +8,8 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace abarrix {
 
@@ -78,11 +81,17 @@ void RegistrarPagoDeuda(AppContext& ctx, const QString& rut, TipoDeuda tipo, dou
     const double antes = SaldoCaja(db, ctx.NumeroCajaActual);
     const QDateTime ahora = QDateTime::currentDateTime();
     Transaction trx(db);
-    QSqlQuery q = db.exec(QStringLiteral("select coalesce(DEUDABOLETA, 0), coalesce(DEUDALIBRETA, 0) from TOTDEUDA "
-                                         "where RUT = :r with lock"),
-                          {{"r", rut}});
-    if (!q.next())
+    // The totals row is held until the payment commits: another register's credit for this
+    // customer waits for it.
+    if (db.scalar(QStringLiteral("select RUT from TOTDEUDA where RUT = :r with lock"), {{"r", rut}}).isNull())
         throw DbError(QStringLiteral("Cliente No se registra en totales. Contacte su distribuidor."));
+    // Paying the notebook removes all its lines: they must be the ones whose debt was shown.
+    if (std::abs(RecalcularDeudaLibreta(db, rut, ctx.DeudaPrecioActual) - l) > 0.005)
+        throw DbError(QStringLiteral("La deuda libreta del cliente cambió en otra caja. Consulte nuevamente al cliente."));
+    QSqlQuery q = db.exec(QStringLiteral("select coalesce(DEUDABOLETA, 0), coalesce(DEUDALIBRETA, 0) from TOTDEUDA "
+                                         "where RUT = :r"),
+                          {{"r", rut}});
+    q.next();
     const double boleta = q.value(0).toDouble();
     const double libreta = q.value(1).toDouble();
     q.finish();

@@ -133,9 +133,14 @@ void RegistraCredito(Database& db, const DatosCredito& d, int nroOperVta)
 
 VentaRegistrada RegistraVentaCredito(Database& db, const DatosRegistroVenta& venta, const DatosCredito& credito)
 {
-    return RegistraVenta(db, venta, [&credito](Database& base, const VentaRegistrada& registrada) {
+    TrabajoDeVenta deuda;
+    deuda.antes = [&credito](Database& base) {
+        base.scalar(QStringLiteral("select RUT from TOTDEUDA where RUT = :r with lock"), {{"r", credito.RUT}});
+    };
+    deuda.despues = [&credito](Database& base, const VentaRegistrada& registrada) {
         RegistraCredito(base, credito, registrada.NROOPERACION);
-    });
+    };
+    return RegistraVenta(db, venta, deuda);
 }
 
 }  // namespace abarrix

@@ -136,7 +136,12 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& binds)
 QVariant Database::scalar(const QString& sql, const QVariantMap& binds)
 {
     QSqlQuery q = exec(sql, binds);
-    return q.next() ? q.value(0) : QVariant();
+    if (q.next())
+        return q.value(0);
+    // A fetch can fail on its own (a row lock refused): that is no empty result.
+    if (q.lastError().isValid())
+        throw DbError(lastError(q.lastError()), sql);
+    return {};
 }
 
 namespace {

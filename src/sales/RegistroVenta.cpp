@@ -66,6 +66,8 @@ QVariantMap parametros(const DatosRegistroVenta& d)
 VentaRegistrada registrarUnaVez(Database& db, const DatosRegistroVenta& datos, const TrabajoDeVenta& trabajo)
 {
     Transaction tr(db);
+    if (trabajo.antes)
+        trabajo.antes(db);
     VentaRegistrada venta;
     venta.lineas = leerLineas(db, datos.TEMPORAL, datos.CAJA);
     QSqlQuery q = db.exec(
@@ -79,8 +81,8 @@ VentaRegistrada registrarUnaVez(Database& db, const DatosRegistroVenta& datos, c
     venta.BOLETA = q.value(0).toInt();
     venta.NROOPERACION = q.value(1).toInt();
     q.finish();
-    if (trabajo)
-        trabajo(db, venta);
+    if (trabajo.despues)
+        trabajo.despues(db, venta);
     tr.commit();
     return venta;
 }

@@ -53,9 +53,14 @@ struct VentaRegistrada {
 // balance; the temporary lines are consumed. A clash with another register's concurrent
 // registration is retried. Throws DbError with a readable message when nothing was recorded.
 VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos);
-// The same, with further work that belongs to the operation (a credit sale's debt) done inside
-// its transaction right after the operation is recorded: both are kept or neither.
-using TrabajoDeVenta = std::function<void(Database&, const VentaRegistrada&)>;
+// The same, with further work that belongs to the operation (a credit sale's debt) inside its
+// transaction, so both are kept or neither: `antes` first, to take the shared rows it will change
+// (two registers then wait for each other at the start instead of clashing at the end),
+// `despues` right after the operation is recorded.
+struct TrabajoDeVenta {
+    std::function<void(Database&)> antes;
+    std::function<void(Database&, const VentaRegistrada&)> despues;
+};
 VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos, const TrabajoDeVenta& trabajo);
 
 }  // namespace abarrix

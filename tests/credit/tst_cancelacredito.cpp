@@ -191,6 +191,25 @@ private slots:
         QCOMPARE(soloBoleta.prompter.texts(), QStringList{"No Registra Deuda Libreta."});
     }
 
+    // A notebook line added at another register after the debt was shown is not wiped out by
+    // paying the notebook shown: the payment is refused and nothing changes.
+    void notebookChangedElsewhereIsNotPaid()
+    {
+        Deudor f(1000, 3000);
+        PagoDeuda pago(f.ctx);
+        QCOMPARE(pago.enterCodigo(kRut), PagoDeuda::Paso::Combo);
+        f.db().exec("insert into TRXDDLIB (RUT, CODIDPROD, CANTIDAD, PRECIO, SUBTOTAL) values (:r, '0002', 1, 500, 500)",
+                    {{"r", kRut}});
+        QCOMPARE(pago.enterMonto(TipoDeuda::Libreta, "3000"), PagoDeuda::Paso::Pagar);
+        QCOMPARE(pago.pagar(TipoDeuda::Libreta, "3000"), PagoDeuda::Paso::Pagar);
+        QCOMPARE(f.prompter.texts().size(), 1);
+        QVERIFY(f.prompter.texts().first().contains("La deuda libreta del cliente cambió en otra caja."));
+        QCOMPARE(f.contar("select count(*) from TRXDDLIB"), 2);
+        QCOMPARE(f.deuda("DEUDABOLETA"), 1000.0);
+        QCOMPARE(f.contar("select count(*) from OPDEUDA"), 0);
+        QCOMPARE(SaldoCaja(f.db(), test::VentaFixture::kCaja), 5000.0);
+    }
+
     void failedPaymentChangesNothing()
     {
         Deudor f(10000, 3000);

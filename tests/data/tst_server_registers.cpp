@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <functional>
-#include <latch>
 #include <mutex>
 #include <thread>
 
@@ -24,49 +23,6 @@ namespace {
 std::unique_ptr<ServerDatabase> sharedDatabase(const TestServer& server)
 {
     return std::make_unique<ServerDatabase>(server);
-}
-
-using RegisterWork = std::function<void(Database& db, const QString& name)>;
-
-// Runs the work of each named register on its own connection. Together: each register on a
-// thread of its own, all released at the same moment so their statements meet in the database;
-// otherwise one register after the other. Returns the failures, one line per register.
-QStringList runRegisters(const ServerDatabase& shared, const QStringList& names, bool together,
-                         const RegisterWork& work)
-{
-    QStringList failures;
-    std::mutex failuresMutex;
-    std::latch ready(names.size());
-    auto runOne = [&](const QString& name) {
-        std::unique_ptr<Database> db;
-        try {
-            db = shared.connect(name);
-        } catch (const DbError& e) {
-            const std::lock_guard lock(failuresMutex);
-            failures << name + ": " + e.message();
-        }
-        if (together)
-            ready.arrive_and_wait();
-        if (!db)
-            return;
-        try {
-            work(*db, name);
-        } catch (const DbError& e) {
-            const std::lock_guard lock(failuresMutex);
-            failures << name + ": " + e.message();
-        }
-    };
-    if (!together) {
-        for (const QString& name : names)
-            runOne(name);
-        return failures;
-    }
-    std::vector<std::thread> threads;
-    for (const QString& name : names)
-        threads.emplace_back(runOne, name);
-    for (std::thread& t : threads)
-        t.join();
-    return failures;
 }
 
 // Binds a PC to a register as start-up does; returns the register's name.
@@ -99,19 +55,10 @@ int countOf(Database& db, const QString& sql, const QVariantMap& binds = {})
 
 }  // namespace
 
-class TestServerRegisters : public QObject {
+class TestServerRegisters : public test::ServerTestCase {
     Q_OBJECT
 
-    std::optional<TestServer> m_server;
-
 private slots:
-    void initTestCase()
-    {
-        m_server = TestServer::fromEnvironment();
-        if (!m_server)
-            QSKIP(TestServer::skipReason);
-    }
-
     void committedWorkIsSeenByTheOtherRegister()
     {
         ServerDatabase shared(*m_server);

@@ -7,9 +7,6 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include <latch>
-#include <mutex>
-#include <thread>
 
 using namespace abarrix;
 using test::ServerDatabase;
@@ -49,33 +46,11 @@ void venderUnaVez(Database& db, const Caja& caja, int conBoleta)
 // Every register sells on its own connection and thread, all released at the same moment.
 QStringList venderJuntas(const ServerDatabase& shared, const std::function<int(const Caja&, int)>& conBoleta)
 {
-    QStringList fallas;
-    std::mutex mutex;
-    std::latch listos(kCajas.size());
-    std::vector<std::thread> hilos;
-    for (const Caja& caja : kCajas) {
-        hilos.emplace_back([&, caja] {
-            std::unique_ptr<Database> db;
-            try {
-                db = shared.connect("venta-" + caja.nombre);
-            } catch (const DbError& e) {
-                const std::lock_guard lock(mutex);
-                fallas << caja.nombre + ": " + e.message();
-            }
-            listos.arrive_and_wait();
-            for (int n = 0; db && n < kVentasPorCaja; ++n) {
-                try {
-                    venderUnaVez(*db, caja, conBoleta(caja, n));
-                } catch (const DbError& e) {
-                    const std::lock_guard lock(mutex);
-                    fallas << caja.nombre + ": " + e.message();
-                }
-            }
-        });
-    }
-    for (std::thread& h : hilos)
-        h.join();
-    return fallas;
+    return test::runRegisters(shared, {"CAJA1", "CAJA2"}, true, [&](Database& db, const QString& nombre) {
+        const Caja& caja = kCajas[nombre == "CAJA1" ? 0 : 1];
+        for (int n = 0; n < kVentasPorCaja; ++n)
+            venderUnaVez(db, caja, conBoleta(caja, n));
+    });
 }
 
 int contar(Database& db, const QString& sql, const QVariantMap& binds = {})
@@ -94,19 +69,10 @@ QList<int> boletas(Database& db)
 
 }  // namespace
 
-class TestServerVentas : public QObject {
+class TestServerVentas : public test::ServerTestCase {
     Q_OBJECT
 
-    std::optional<TestServer> m_server;
-
 private slots:
-    void initTestCase()
-    {
-        m_server = TestServer::fromEnvironment();
-        if (!m_server)
-            QSKIP(TestServer::skipReason);
-    }
-
     void twoRegistersSharingACounter()
     {
         ServerDatabase shared(*m_server);

@@ -3,7 +3,12 @@
 #include "data/Schema.h"
 
 #include <QDir>
+#include <QTest>
 #include <QUuid>
+
+#include <latch>
+#include <mutex>
+#include <thread>
 
 namespace abarrix::test {
 
@@ -17,6 +22,13 @@ std::optional<TestServer> TestServer::fromEnvironment()
         return std::nullopt;
     return TestServer{address, qEnvironmentVariable("ABARRIX_TEST_SERVER_PASSWORD"),
                       qEnvironmentVariable("ABARRIX_TEST_SERVER_DATA", QDir::tempPath())};
+}
+
+void ServerTestCase::initTestCase()
+{
+    m_server = TestServer::fromEnvironment();
+    if (!m_server)
+        QSKIP(TestServer::skipReason);
 }
 
 ServerDatabase::ServerDatabase(const TestServer& server)
@@ -39,5 +51,44 @@ std::unique_ptr<Database> ServerDatabase::connect(const QString& connectionName)
     db->open(m_params);
     return db;
 }
+
+QStringList runRegisters(const ServerDatabase& shared, const QStringList& names, bool together,
+                         const RegisterWork& work)
+{
+    QStringList failures;
+    std::mutex failuresMutex;
+    std::latch ready(names.size());
+    auto runOne = [&](const QString& name) {
+        std::unique_ptr<Database> db;
+        try {
+            db = shared.connect(name);
+        } catch (const DbError& e) {
+            const std::lock_guard lock(failuresMutex);
+            failures << name + ": " + e.message();
+        }
+        if (together)
+            ready.arrive_and_wait();
+        if (!db)
+            return;
+        try {
+            work(*db, name);
+        } catch (const DbError& e) {
+            const std::lock_guard lock(failuresMutex);
+            failures << name + ": " + e.message();
+        }
+    };
+    if (!together) {
+        for (const QString& name : names)
+            runOne(name);
+        return failures;
+    }
+    std::vector<std::thread> threads;
+    for (const QString& name : names)
+        threads.emplace_back(runOne, name);
+    for (std::thread& t : threads)
+        t.join();
+    return failures;
+}
+
 
 }  // namespace abarrix::test

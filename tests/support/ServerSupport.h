@@ -2,7 +2,10 @@
 
 #include "data/Database.h"
 
+#include <QObject>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +23,18 @@ struct TestServer {
     static std::optional<TestServer> fromEnvironment();
     // Why server tests are skipped when there is no server.
     static const char* const skipReason;
+};
+
+// The test programs that need the server derive from this: without a server their cases are
+// skipped; with one, `m_server` says where it is.
+class ServerTestCase : public QObject {
+    Q_OBJECT
+
+protected:
+    std::optional<TestServer> m_server;
+
+private slots:
+    void initTestCase();
 };
 
 // A fresh database of the current schema on the test server, reached by as many connections
@@ -45,5 +60,13 @@ private:
     ConnectionParams m_params;
     std::unique_ptr<Database> m_db;
 };
+
+using RegisterWork = std::function<void(Database& db, const QString& name)>;
+
+// Runs the work of each named register on its own connection. Together: each register on a
+// thread of its own, all released at the same moment so their statements meet in the database;
+// otherwise one register after the other. Returns the failures, one line per register.
+QStringList runRegisters(const ServerDatabase& shared, const QStringList& names, bool together,
+                         const RegisterWork& work);
 
 }  // namespace abarrix::test
