@@ -81,9 +81,7 @@ void RegistrarPagoDeuda(AppContext& ctx, const QString& rut, TipoDeuda tipo, dou
     const double antes = SaldoCaja(db, ctx.NumeroCajaActual);
     const QDateTime ahora = QDateTime::currentDateTime();
     Transaction trx(db);
-    // The totals row is held until the payment commits: another register's credit for this
-    // customer waits for it.
-    if (db.scalar(QStringLiteral("select RUT from TOTDEUDA where RUT = :r with lock"), {{"r", rut}}).isNull())
+    if (!BloquearTotalesDeuda(db, rut))
         throw DbError(QStringLiteral("Cliente No se registra en totales. Contacte su distribuidor."));
     // Paying the notebook removes all its lines: they must be the ones whose debt was shown.
     if (std::abs(RecalcularDeudaLibreta(db, rut, ctx.DeudaPrecioActual) - l) > 0.005)

@@ -31,6 +31,11 @@ std::optional<ClienteCredito> ClienteConDeudaLibreta(Database& db, const QString
     return c;
 }
 
+bool BloquearTotalesDeuda(Database& db, const QString& rut)
+{
+    return !db.scalar(QStringLiteral("select RUT from TOTDEUDA where RUT = :r with lock"), {{"r", rut}}).isNull();
+}
+
 double RecalcularDeudaLibreta(Database& db, const QString& rut, bool precioActual)
 {
     const double subtotales =
@@ -134,9 +139,7 @@ void RegistraCredito(Database& db, const DatosCredito& d, int nroOperVta)
 VentaRegistrada RegistraVentaCredito(Database& db, const DatosRegistroVenta& venta, const DatosCredito& credito)
 {
     TrabajoDeVenta deuda;
-    deuda.antes = [&credito](Database& base) {
-        base.scalar(QStringLiteral("select RUT from TOTDEUDA where RUT = :r with lock"), {{"r", credito.RUT}});
-    };
+    deuda.antes = [&credito](Database& base) { BloquearTotalesDeuda(base, credito.RUT); };
     deuda.despues = [&credito](Database& base, const VentaRegistrada& registrada) {
         RegistraCredito(base, credito, registrada.NROOPERACION);
     };

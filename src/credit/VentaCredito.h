@@ -28,6 +28,10 @@ struct ClienteCredito {
 // there is none; `sinTotales` is set when the customer has no debt totals row.
 std::optional<ClienteCredito> BuscarClienteCredito(Database& db, const QString& codigo, bool* sinTotales = nullptr);
 
+// Takes the customer's debt totals row until the transaction ends, so a payment or credit at
+// another register waits for it. False when the customer has no totals row. Throws DbError.
+bool BloquearTotalesDeuda(Database& db, const QString& rut);
+
 // Recomputes and stores a customer's notebook debt from its lines: DEUDALIBRETA the sum of the
 // subtotals (0 when negative) unless `precioActual`, AUXDDLIB the lines at today's prices
 // (lines of products no longer sold count nothing). Returns the debt to show and use.
