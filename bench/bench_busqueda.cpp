@@ -4,7 +4,7 @@
 #include "Baseline.h"
 #include "TestSupport.h"
 #include "data/Database.h"
-#include "sales/BusquedaGral.h"
+#include "foundation/BusquedaGral.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/DataRoot.h"
-#include "sales/EstadoTill.h"
+#include "foundation/EstadoTill.h"
 
 #include <QString>
 

@@ -8,7 +8,6 @@
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/LaunchedProcess.h"
-#include "reports/Informe.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,7 +148,7 @@ void Startup::layOutNewDataRoot()
     if (!platform::copyFileReplacing(params.camino, empty))
         fail(QStringLiteral("No se pudo copiar la base de datos nueva a %1.").arg(empty));
 
-    reports::instalarPlantillas(root);
+    m_services.installReportTemplates();
 
     // Config.Ini names the new database, so the first start needs no question. A file that
     // cannot be written has been reported; the connection screen then follows.
@@ -161,9 +160,9 @@ void Startup::installMissingReportTemplates()
     // Templates added by a newer program reach an existing installation; a failure here leaves
     // only those reports unavailable.
     try {
-        reports::instalarPlantillas(m_ctx.root);
-    } catch (const reports::ErrorInforme& e) {
-        m_ctx.prompter.warning(e.mensaje());
+        m_services.installReportTemplates();
+    } catch (const std::runtime_error& e) {
+        m_ctx.prompter.warning(QString::fromStdString(e.what()));
     }
 }
 

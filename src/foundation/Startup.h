@@ -45,6 +45,10 @@ public:
     virtual std::optional<Caja> cajaPorEquipo(Database& db, const QString& nombrePC) = 0;
     // Binds the computer name to a register and returns the register's name. Throws DbError.
     virtual QString registrarCaja(Database& db, const QString& nombrePC) = 0;
+
+    // Copies the report templates shipped with the program that the data root lacks.
+    // Throws std::runtime_error with the message to show.
+    virtual void installReportTemplates() = 0;
 };
 
 // The start of the till program, up to the moment the start screen is created: one copy per

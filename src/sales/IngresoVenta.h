@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/CatalogoLegado.h"
-#include "sales/EstadoTill.h"
+#include "foundation/EstadoTill.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "admin/ui/TMenuMantencion.h"
+#include "menus/TMenuMantencion.h"
 #include "catalogue/ui/TIngresoStock.h"
 #include "catalogue/ui/TMantProductos.h"
 #include "foundation/AppContext.h"

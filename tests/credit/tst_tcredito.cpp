@@ -4,7 +4,7 @@
 #include "credit/ui/TMantClientes.h"
 #include "credit/ui/TVentaCredito.h"
 #include "foundation/ui/TAyuda.h"
-#include "sales/ui/TBusquedaGral.h"
+#include "foundation/ui/TBusquedaGral.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -7,6 +7,7 @@
 #include "platform/Host.h"
 #include "platform/LaunchedProcess.h"
 #include "platform/Signature.h"
+#include "reports/Informe.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -86,6 +87,8 @@ public:
         cajas[nombrePC] = Caja{1, QStringLiteral("CAJA 1")};
         return cajas[nombrePC].nombre;
     }
+
+    void installReportTemplates() override { reports::instalarPlantillas(m_root); }
 
     int storedTests = 0;
     int screensShown = 0;

@@ -5,7 +5,7 @@
 #include "foundation/Passwords.h"
 #include "data/IniFile.h"
 #include "foundation/ui/TIngresoClave.h"
-#include "foundation/ui/TInicio.h"
+#include "menus/TInicio.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "foundation/AppContext.h"
 #include "reports/TextoFecha.h"
 #include "reports/ui/TDatosInforme.h"
-#include "sales/ui/TBusquedaGral.h"
+#include "foundation/ui/TBusquedaGral.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "foundation/AppContext.h"
-#include "sales/ui/TBusquedaGral.h"
+#include "foundation/ui/TBusquedaGral.h"
 #include "sales/ui/TForm_Puntaje.h"
 
 #include <QApplication>

@@ -9,11 +9,12 @@
 #include "foundation/Settings.h"
 #include "foundation/Shutdown.h"
 #include "platform/Host.h"
+#include "reports/Informe.h"
 #include "foundation/Startup.h"
 #include "foundation/ui/QtApplicationFonts.h"
 #include "foundation/ui/QtPrompter.h"
-#include "foundation/ui/TInicio.h"
-#include "foundation/ui/TPrincipal.h"
+#include "menus/TInicio.h"
+#include "menus/TPrincipal.h"
 #include "foundation/ui/TfrmConexionBD.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ public:
     }
 
     QString registrarCaja(Database& db, const QString& nombrePC) override { return RegistrarCaja(db, nombrePC); }
+    void installReportTemplates() override { reports::instalarPlantillas(m_ctx.root); }
 
 private:
     AppContext& m_ctx;

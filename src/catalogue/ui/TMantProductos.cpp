@@ -5,7 +5,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
-#include "sales/ui/TBusquedaGral.h"
+#include "foundation/ui/TBusquedaGral.h"
 
 #include <QKeyEvent>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/Prompter.h"
-#include "sales/ui/TBusquedaGral.h"
+#include "foundation/ui/TBusquedaGral.h"
 
 #include <QLineEdit>
 

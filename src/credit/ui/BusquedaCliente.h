@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sales/BusquedaGral.h"
+#include "foundation/BusquedaGral.h"
 
 #include <memory>
 

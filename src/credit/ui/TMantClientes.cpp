@@ -4,7 +4,7 @@
 #include "foundation/Prompter.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
-#include "sales/ui/TBusquedaGral.h"
+#include "foundation/ui/TBusquedaGral.h"
 #include "ui_TMantClientes.h"
 
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 #include "foundation/Prompter.h"
 #include "foundation/ui/Keyboard.h"
 #include "reports/TextoFecha.h"
-#include "sales/ui/TBusquedaGral.h"
+#include "foundation/ui/TBusquedaGral.h"
 
 #include <QApplication>
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/Pantalla.h"
 #include "sales/Puntaje.h"
-#include "sales/ui/TBusquedaGral.h"
+#include "foundation/ui/TBusquedaGral.h"
 #include "ui_TForm_Puntaje.h"
 
 #include <QRegularExpressionValidator>

@@ -5,7 +5,7 @@
 #include "foundation/PictureFiles.h"
 #include "foundation/ui/Keyboard.h"
 #include "sales/ui/PanelVenta.h"
-#include "sales/ui/TBusquedaGral.h"
+#include "foundation/ui/TBusquedaGral.h"
 #include "ui_PanelVenta.h"
 #include "ui_TIngresoProductoVenta.h"
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "sales/BusquedaGral.h"
+#include "foundation/BusquedaGral.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "foundation/ui/TSalaVenta.h"
+#include "menus/TSalaVenta.h"
 
 #include "credit/ui/TCancelaCredCli.h"
 #include "foundation/AppContext.h"

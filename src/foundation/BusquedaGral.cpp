@@ -1,4 +1,4 @@
-#include "sales/BusquedaGral.h"
+#include "foundation/BusquedaGral.h"
 
 #include "data/Database.h"
 #include "foundation/Money.h"

@@ -1,4 +1,4 @@
-#include "foundation/ui/TInicio.h"
+#include "menus/TInicio.h"
 
 #include "ui_TInicio.h"
 

@@ -1,13 +1,13 @@
-#include "foundation/ui/TPrincipal.h"
+#include "menus/TPrincipal.h"
 
-#include "admin/ui/TMenuMantencion.h"
+#include "menus/TMenuMantencion.h"
 #include "foundation/AppContext.h"
 #include "foundation/Navegacion.h"
 #include "foundation/Prompter.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
 #include "foundation/ui/TForm_IrConsola.h"
-#include "foundation/ui/TSalaVenta.h"
+#include "menus/TSalaVenta.h"
 #include "ui_TPrincipal.h"
 
 #include <QCoreApplication>

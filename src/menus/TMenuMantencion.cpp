@@ -1,4 +1,4 @@
-#include "admin/ui/TMenuMantencion.h"
+#include "menus/TMenuMantencion.h"
 #include "ui_TMenuMantencion.h"
 
 #include "catalogue/ui/TMantProductos.h"

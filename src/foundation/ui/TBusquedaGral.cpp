@@ -1,4 +1,4 @@
-#include "sales/ui/TBusquedaGral.h"
+#include "foundation/ui/TBusquedaGral.h"
 
 #include "data/Database.h"
 #include "foundation/AppContext.h"

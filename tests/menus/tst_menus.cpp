@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
-#include "admin/ui/TMenuMantencion.h"
+#include "menus/TMenuMantencion.h"
 #include "foundation/AppContext.h"
 #include "foundation/Navegacion.h"
 #include "foundation/ui/TAyuda.h"
 #include "foundation/ui/TForm_IrConsola.h"
-#include "foundation/ui/TPrincipal.h"
-#include "foundation/ui/TSalaVenta.h"
+#include "menus/TPrincipal.h"
+#include "menus/TSalaVenta.h"
 
 #include <QApplication>
 #include <QDir>
