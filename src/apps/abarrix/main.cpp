@@ -88,8 +88,8 @@ int main(int argc, char* argv[])
 
     QtApplicationFonts fonts;
     try {
-        if (tiendaDemo)
-            demo::llenarTienda(db, HashClave);
+        if (tiendaDemo && demo::llenarTienda(db, HashClave))
+            demo::titularVentanas(ctx.root.configIni());
         ActualizaVarios(ctx);
         // A new database starts with the owner's account, its password a setting.
         IniFile config(ctx.root.configIni());
