@@ -128,6 +128,8 @@ Tasas tasasDeAjustes()
 
 void insertarAjustes(Database& db)
 {
+    // The demo's own rates, prefix, minimum and shop in place of a new database's defaults.
+    db.exec(QStringLiteral("delete from VARIOS where TIPOITEM in (0, 1, 3, 5, 6)"));
     for (const Ajuste& a : kAjustes)
         db.exec(QStringLiteral("insert into VARIOS (TIPOITEM, ITEM, VALOR) values (:t, :i, :v)"),
                 {{"t", a.tipo}, {"i", QString::fromUtf8(a.item)}, {"v", a.valor}});
