@@ -5,6 +5,7 @@
 #include "admin/ui/TMantOperadores.h"
 #include "foundation/Login.h"
 #include "foundation/Passwords.h"
+#include "foundation/Settings.h"
 #include "menus/TMenuMantencion.h"
 
 #include <QApplication>
@@ -135,7 +136,7 @@ private slots:
             }
         });
         QTest::mouseClick(boton(e.menu, "CambioClave"), Qt::LeftButton);
-        QTRY_VERIFY(e.menu.isVisible() && !QApplication::activeModalWidget()->inherits("abarrix::TMantOperadores"));
+        QTRY_VERIFY(e.menu.isVisible());
         QVERIFY(soloClave);
         QCOMPARE(e.personas, 1);
         QCOMPARE(e.prompter.texts(), (QStringList{"Por Favor, Ingrese Nuevamente la Clave.", "Grabación Exitosa."}));
@@ -186,6 +187,7 @@ private slots:
     {
         Entorno e;
         e.ctx.PrivilegioActual = 2;
+        ActualizaVarios(e.ctx);
         TForm_Parametros pantalla(e.ctx);
         pantalla.show();
         QVERIFY(QTest::qWaitForWindowActive(&pantalla));

@@ -105,6 +105,7 @@ void TMantOperadores::fijarRut(const QString& guardado)
 {
     ui->Rut->setInputMask(guardado.isNull() ? kMascaraRut : QString());
     ui->Rut->setText(guardado);
+    ui->Rut->setCursorPosition(0);  // typing starts at the first digit of the mask
 }
 
 void TMantOperadores::mostrar(const Operador& o)
