@@ -88,11 +88,6 @@ QStringList MantOperadores::tiposAcceso(int privilegio)
     return tipos;
 }
 
-QStringList MantOperadores::estadosAcceso()
-{
-    return {QStringLiteral("Habilitado"), QStringLiteral("Cerrado")};
-}
-
 bool MantOperadores::hayOperadores()
 {
     return m_ctx.db.scalar(QStringLiteral("select count(*) from USUARIOS")).toInt() > 0;

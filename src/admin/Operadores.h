@@ -53,14 +53,13 @@ private:
 // database failures are told and leave nothing half written.
 class MantOperadores {
 public:
-    enum class Campo { Ninguno, Nombre, Rut, Fono, Clave, Direccion, TipoAcceso, EstadoAcceso };
+    enum class Campo { Ninguno, Nombre, Rut, Fono, Clave, Direccion, TipoAcceso };
 
     explicit MantOperadores(AppContext& ctx);
 
     // The access types an operator of `privilegio` may give: up to "Dueño", and "SuperAdmin"
     // for the highest level.
     static QStringList tiposAcceso(int privilegio);
-    static QStringList estadosAcceso();
 
     bool hayOperadores();
     // A new login (Enter on the login box): refused when empty or taken.

@@ -77,23 +77,26 @@ void Parametros::marcar(Marca m, bool marcada)
     const bool protegida = m != Marca::MediosDePago && m != Marca::MostrarVisor;
     if (protegida && !protegidosHabilitados())
         return;
+    // This PC's switches, kept in Config.Ini.
+    struct EnIni {
+        Marca marca;
+        bool AppContext::*ajuste;
+        const char* clave;
+    };
+    static constexpr EnIni kEnIni[] = {
+        {Marca::DeudaPrecioActual, &AppContext::DeudaPrecioActual, "Pactual"},
+        {Marca::DescuentoEnPorcentaje, &AppContext::DescuentoEnPorcentaje, "Porce"},
+        {Marca::TresVentas, &AppContext::TresVentas, "TresVtas"},
+        {Marca::VentasPorValor, &AppContext::VentasPorValor, "Valor"},
+    };
+    for (const EnIni& e : kEnIni) {
+        if (e.marca == m) {
+            c.*e.ajuste = marcada;
+            GuardarMarcaImagen(c, QLatin1String(e.clave), marcada);
+            return;
+        }
+    }
     switch (m) {
-    case Marca::DeudaPrecioActual:
-        c.DeudaPrecioActual = marcada;
-        GuardarMarcaImagen(c, QStringLiteral("Pactual"), marcada);
-        break;
-    case Marca::DescuentoEnPorcentaje:
-        c.DescuentoEnPorcentaje = marcada;
-        GuardarMarcaImagen(c, QStringLiteral("Porce"), marcada);
-        break;
-    case Marca::TresVentas:
-        c.TresVentas = marcada;
-        GuardarMarcaImagen(c, QStringLiteral("TresVtas"), marcada);
-        break;
-    case Marca::VentasPorValor:
-        c.VentasPorValor = marcada;
-        GuardarMarcaImagen(c, QStringLiteral("Valor"), marcada);
-        break;
     case Marca::TraspasosSinBodega: c.TraspasosSinBodega = marcada; break;
     case Marca::MediosDePago: c.MediosDePago = marcada; break;
     case Marca::MostrarVisor:
@@ -105,6 +108,7 @@ void Parametros::marcar(Marca m, bool marcada)
             c.prompter.error(e.message());
         }
         break;
+    default: break;  // the Config.Ini switches, above
     }
 }
 

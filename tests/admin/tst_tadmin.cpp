@@ -1,4 +1,5 @@
 #include "AdminFixture.h"
+#include "CuandoActiva.h"
 
 #include "admin/ui/TForm_Parametros.h"
 #include "admin/ui/TMantImpuestos.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 using namespace abarrix;
+using test::cuandoActiva;
 
 namespace {
 
@@ -47,22 +49,6 @@ struct Entorno : test::AdminFixture {
 QPushButton* boton(const QObject& padre, const char* nombre)
 {
     return padre.findChild<QPushButton*>(QLatin1String(nombre));
-}
-
-// Runs `accion` inside the modal run of the first screen of type T to become active.
-template <class T>
-void cuandoActiva(std::function<void(T*)> accion)
-{
-    auto* sondeo = new QTimer(qApp);
-    QObject::connect(sondeo, &QTimer::timeout, sondeo, [sondeo, accion] {
-        auto* pantalla = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!pantalla || !pantalla->isActiveWindow())
-            return;
-        sondeo->stop();
-        sondeo->deleteLater();
-        accion(pantalla);
-    });
-    sondeo->start(10);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ void TMantImpuestos::cargar(Modo modo)
 {
     m_modo = modo;
     m_accion = Accion::Ninguna;
+    m_abriendo = true;
     try {
         m_mant.cargar();
     } catch (const DbError& e) {
@@ -94,6 +95,9 @@ void TMantImpuestos::llenarFamilias()
 void TMantImpuestos::showEvent(QShowEvent* event)
 {
     Pantalla::showEvent(event);
+    if (!m_abriendo)  // back from the help or the print layout: the focus stays
+        return;
+    m_abriendo = false;
     if (m_modo == Modo::Impuestos)
         ui->ListaImpuestos->setFocus();
     else if (m_ctx.FamiliasEditables)

@@ -55,6 +55,7 @@ private:
     std::unique_ptr<TImpresionFact> m_impresion;
     Modo m_modo = Modo::Impuestos;
     Accion m_accion = Accion::Ninguna;
+    bool m_abriendo = false;  // loaded by the menu, not yet shown
 };
 
 }  // namespace abarrix

@@ -59,6 +59,7 @@ TMantOperadores::~TMantOperadores() = default;
 void TMantOperadores::preparar(bool cambioClave)
 {
     m_cambioClave = cambioClave;
+    m_abriendo = true;
     setWindowTitle(cambioClave ? QStringLiteral("Vendalia - Cambio Clave")
                                : QStringLiteral("El Abarrix v. 2004 - Mantención Operadores"));
     ui->TipoAcceso->clear();
@@ -68,6 +69,10 @@ void TMantOperadores::preparar(bool cambioClave)
 void TMantOperadores::showEvent(QShowEvent* event)
 {
     Pantalla::showEvent(event);
+    // Shown again after the help: the work in progress goes on.
+    if (!m_abriendo)
+        return;
+    m_abriendo = false;
     navegar();
     for (QWidget* b : {ui->Nuevo, ui->Modificar, ui->Eliminar, ui->Cancelar, ui->Grabar})
         b->setVisible(!m_cambioClave);
@@ -296,7 +301,6 @@ void TMantOperadores::enfocar(Campo campo)
     case Campo::Clave: w = ui->Clave; break;
     case Campo::Direccion: w = ui->Direccion; break;
     case Campo::TipoAcceso: w = ui->TipoAcceso; break;
-    case Campo::EstadoAcceso: w = ui->EstadoAcceso; break;
     case Campo::Ninguno: return;
     }
     w->setFocus();

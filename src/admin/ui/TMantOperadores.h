@@ -57,6 +57,7 @@ private:
     std::unique_ptr<TBusquedaGral> m_busqueda;
     Modo m_modo = Modo::Navegando;
     bool m_cambioClave = false;
+    bool m_abriendo = false;  // prepared by the menu, not yet shown
     bool m_rutValidado = false;
     bool m_claveTocada = false;
 };
