@@ -203,7 +203,25 @@ private slots:
         QVERIFY(!pantalla.findChild<QWidget*>("GrupoFamilias")->isEnabled());
         auto* lista = pantalla.findChild<QComboBox*>("ListaImpuestos");
         QCOMPARE(lista->itemText(0), "IVA");
-        QCOMPARE(pantalla.findChild<QLineEdit*>("Porcentaje")->text(), "0.190");
+        auto* porcentaje = pantalla.findChild<QLineEdit*>("Porcentaje");
+        QCOMPARE(porcentaje->text(), "0.190");
+
+        pantalla.show();
+        QVERIFY(QTest::qWaitForWindowActive(&pantalla));
+        QTRY_VERIFY(lista->hasFocus());
+        QTest::keyClick(lista, Qt::Key_Return);
+        QTRY_VERIFY(porcentaje->hasFocus());
+        porcentaje->selectAll();
+        QTest::keyClicks(porcentaje, "0.2");
+        QTest::keyClick(porcentaje, Qt::Key_Return);
+        QTRY_VERIFY(lista->hasFocus());  // the percentage goes back to the list
+        QTest::mouseClick(boton(pantalla, "Cancelar"), Qt::LeftButton);
+        QCOMPARE(e.prompter.texts(), QStringList{"Reservado para uso futuro."});
+        e.prompter.expectQuestion(false);  // leaving unsaved: no
+        QTest::keyClick(&pantalla, Qt::Key_Escape);
+        QTRY_VERIFY(!pantalla.isVisible());
+        QCOMPARE(e.prompter.texts().last(), "Desea guardar antes de Salir?");
+        QCOMPARE(e.valor("select VALOR from VARIOS where ITEM = 'IVA'").toDouble(), 0.19);
     }
 };
 
