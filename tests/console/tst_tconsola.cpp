@@ -1,0 +1,163 @@
+#include "Tienda.h"
+
+#include "console/ui/Consola.h"
+#include "console/ui/TFormAnte.h"
+#include "console/ui/TMenuSeguridad.h"
+#include "data/ConexionBD.h"
+#include "data/IniFile.h"
+#include "foundation/ui/TfrmConexionBD.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace abarrix;
+using namespace abarrix::test;
+
+namespace {
+
+// Fills the connection screen shown modally next with `params` and confirms it.
+void confirmarConexionMostrada(const ConnectionParams& params, bool* mostrada)
+{
+    QTimer::singleShot(0, [params, mostrada] {
+        auto* screen = qobject_cast<TfrmConexionBD*>(QApplication::activeModalWidget());
+        if (!screen)
+            return;
+        *mostrada = true;
+        screen->findChild<QLineEdit*>(QStringLiteral("EditServidor"))->setText(params.servidor);
+        screen->findChild<QLineEdit*>(QStringLiteral("EditCamino"))->setText(params.camino);
+        screen->findChild<QLineEdit*>(QStringLiteral("EditUsuario"))->setText(params.usuario);
+        screen->findChild<QLineEdit*>(QStringLiteral("EditClave"))->setText(params.clave);
+        screen->findChild<QPushButton*>(QStringLiteral("btnAceptar"))->click();
+    });
+}
+
+}  // namespace
+
+class TestTConsola : public QObject {
+    Q_OBJECT
+
+private slots:
+    void conexionEnVarianteDeConsola();
+    void pantallaSinConexionPideParametros();
+    void cerrarOfreceReiniciarLaCaja_data();
+    void cerrarOfreceReiniciarLaCaja();
+    void botonesDeRespaldoMuestranSuFecha();
+};
+
+void TestTConsola::conexionEnVarianteDeConsola()
+{
+    Tienda tienda;
+    ScriptedPrompter prompter;
+    Database prueba(QStringLiteral("prueba"));
+    TfrmConexionBD screen(tienda.root.configIni(), prueba, prompter);
+    screen.modoConsola();
+
+    QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("lblAyudaServidor"))->text(), QStringLiteral("Nombre del Servidor ó IP"));
+    QVERIFY(screen.findChild<QLabel*>(QStringLiteral("lblInstruccion"))->isHidden());
+    QCOMPARE(screen.findChild<QPushButton*>(QStringLiteral("btnProbar"))->text(), QStringLiteral("&Probar Conexión"));
+    QCOMPARE(screen.findChild<QPushButton*>(QStringLiteral("btnAceptar"))->text(), QStringLiteral("&Confirmar"));
+    QCOMPARE(screen.windowTitle(), QStringLiteral("Configuracion de Conexion a la BD"));
+
+    bool mostrada = false;
+    confirmarConexionMostrada(tienda.conexion(), &mostrada);
+    QCOMPARE(screen.exec(), int(QDialog::Accepted));
+    QVERIFY(mostrada);
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Los resultados fueron guardados correctamente.")});
+    QCOMPARE(ConexionBD(tienda.root.configIni(), prompter).readParams(), tienda.conexion());
+    IniFile ini(tienda.root.configIni());
+    QVERIFY(ini.load());
+    QVERIFY(ini.value(QStringLiteral("ConexionDB"), QStringLiteral("Clave")) != tienda.conexion().clave);
+    // Only the screen's own connection was pointed at them; nothing was left attached.
+    QVERIFY(!prueba.isOpen());
+}
+
+void TestTConsola::pantallaSinConexionPideParametros()
+{
+    Tienda tienda;
+    ScriptedPrompter prompter;
+    ConexionBD(tienda.root.configIni(), prompter)
+        .writeParams(embeddedParams(tienda.temp.path() + QStringLiteral("/no-existe.fdb")));
+    bool mostrada = false;
+    QTimer::singleShot(0, [&] { confirmarConexionMostrada(tienda.conexion(), &mostrada); });
+
+    consola::PantallaConfiguracion pantalla(tienda.root, prompter, nullptr);
+
+    QVERIFY(mostrada);
+    QVERIFY(pantalla.conectada());
+    QCOMPARE(prompter.texts(),
+             (QStringList{QStringLiteral("No se puede establecer conexion. Por favor configure los parametros en la "
+                                         "siguiente Pantalla."),
+                          QStringLiteral("Los resultados fueron guardados correctamente.")}));
+
+    // Cancelled with parameters that still fail: the error is shown and the screen is not used.
+    ConexionBD(tienda.root.configIni(), prompter)
+        .writeParams(embeddedParams(tienda.temp.path() + QStringLiteral("/no-existe.fdb")));
+    prompter.clear();
+    QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [] {
+            if (auto* screen = QApplication::activeModalWidget())
+                screen->findChild<QPushButton*>(QStringLiteral("btnCancelar"))->click();
+        });
+    });
+    consola::PantallaConfiguracion sinBase(tienda.root, prompter, nullptr);
+    QVERIFY(!sinBase.conectada());
+    QCOMPARE(prompter.entries().size(), 2);
+    QCOMPARE(prompter.entries().last().icon, Prompter::Icon::Error);
+}
+
+void TestTConsola::cerrarOfreceReiniciarLaCaja_data()
+{
+    QTest::addColumn<bool>("respuesta");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestTConsola::cerrarOfreceReiniciarLaCaja()
+{
+    QFETCH(bool, respuesta);
+    Tienda tienda;
+    ScriptedPrompter prompter;
+    int reinicios = 0;
+    TMenuSeguridad menu(tienda.root, prompter, [&] { ++reinicios; });
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    QCOMPARE(menu.windowTitle(), QStringLiteral("El Abarrix Punto de Venta - Seguridad"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Respaldar"));
+
+    prompter.expectQuestion(respuesta);
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu.isVisible());
+    QCOMPARE(prompter.texts(), QStringList{TMenuSeguridad::kPreguntaReinicio});
+    QCOMPARE(reinicios, respuesta ? 1 : 0);
+}
+
+void TestTConsola::botonesDeRespaldoMuestranSuFecha()
+{
+    Tienda tienda;
+    tienda.tresRespaldos();
+    QVERIFY(QFile::remove(tienda.respaldo(Backup::kPenultima) + QLatin1Char('/') + Backup::kStampFile));
+    ScriptedPrompter prompter;
+    TFormAnte ante(tienda.root, prompter);
+    ante.show();
+    QVERIFY(QTest::qWaitForWindowActive(&ante));
+
+    QCOMPARE(ante.findChild<QPushButton*>(QStringLiteral("Vigente"))->text(), QStringLiteral("Vigente (08/03/2024 20:01)"));
+    QCOMPARE(ante.findChild<QPushButton*>(QStringLiteral("Ultima"))->text(), QStringLiteral("Ultima (07/03/2024 20:01)"));
+    QCOMPARE(ante.findChild<QPushButton*>(QStringLiteral("Penultima"))->text(), QStringLiteral("Recuperar temporales nuevas"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Vigente"));
+
+    // Enter on a button asks first; No leaves the database alone.
+    prompter.expectQuestion(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(prompter.entries().size(), 1);
+    QCOMPARE(prompter.entries().first().caption, QStringLiteral("ADVERTENCIA"));
+    QCOMPARE(prompter.entries().first().text,
+             QStringLiteral("ADVERTENCIA:\n¿Desea hacer una restauración con el respaldo vigente?"));
+    QCOMPARE(tienda.marcasVivas(), 4);
+}
+
+QTEST_MAIN(TestTConsola)
+#include "tst_tconsola.moc"
