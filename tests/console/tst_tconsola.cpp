@@ -2,6 +2,7 @@
 
 #include "console/ui/Consola.h"
 #include "console/ui/TFormAnte.h"
+#include "console/ui/TForm_Impresoras.h"
 #include "console/ui/TMenuSeguridad.h"
 #include "data/ConexionBD.h"
 #include "data/IniFile.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace abarrix;
@@ -45,6 +47,7 @@ private slots:
     void cerrarOfreceReiniciarLaCaja_data();
     void cerrarOfreceReiniciarLaCaja();
     void botonesDeRespaldoMuestranSuFecha();
+    void impresoraNuevaDesdeElTeclado();
 };
 
 void TestTConsola::conexionEnVarianteDeConsola()
@@ -157,6 +160,44 @@ void TestTConsola::botonesDeRespaldoMuestranSuFecha()
     QCOMPARE(prompter.entries().first().text,
              QStringLiteral("ADVERTENCIA:\n¿Desea hacer una restauración con el respaldo vigente?"));
     QCOMPARE(tienda.marcasVivas(), 4);
+}
+
+void TestTConsola::impresoraNuevaDesdeElTeclado()
+{
+    Tienda tienda;
+    ScriptedPrompter prompter;
+    QVERIFY(ConexionBD(tienda.root.configIni(), prompter).writeParams(tienda.conexion()));
+    {
+        Database db(QStringLiteral("semilla"));
+        db.open(tienda.conexion());
+        db.exec(QStringLiteral("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'IMPRESORA1')"));
+    }
+    TForm_Impresoras pantalla(tienda.root, prompter);
+    QVERIFY(pantalla.conectada());
+    pantalla.show();
+    QVERIFY(QTest::qWaitForWindowActive(&pantalla));
+    auto* panel = pantalla.findChild<QWidget*>(QStringLiteral("Panel"));
+    auto* grilla = pantalla.findChild<QTableWidget*>(QStringLiteral("Grilla"));
+    QVERIFY(panel->isHidden());
+    QCOMPARE(grilla->rowCount(), 1);
+
+    pantalla.findChild<QPushButton*>(QStringLiteral("Agregar"))->click();
+    QVERIFY(panel->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Impresora"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("BOLETERO"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Correlativo"));
+    // Only digits, point and minus reach the counter.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4a0,0"));
+    QCOMPARE(pantalla.findChild<QLineEdit*>(QStringLiteral("Correlativo"))->text(), QStringLiteral("400"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Grabar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QTRY_COMPARE(prompter.texts(), QStringList{QStringLiteral("Impresora ingresada con éxito")});
+    QVERIFY(panel->isHidden());
+    QCOMPARE(grilla->rowCount(), 2);
+    QCOMPARE(grilla->item(0, 0)->text(), QStringLiteral("BOLETERO"));
 }
 
 QTEST_MAIN(TestTConsola)

@@ -2,6 +2,7 @@
 
 #include "foundation/APICaja.h"
 #include "foundation/ui/Keyboard.h"
+#include "foundation/ui/Pantalla.h"
 #include "ui_TFormCajas.h"
 
 namespace abarrix {
@@ -10,6 +11,8 @@ TFormCajas::TFormCajas(const platform::DataRoot& root, Prompter& prompter, QWidg
     : PantallaConfiguracion(root, prompter, parent), ui(std::make_unique<Ui::TFormCajas>())
 {
     ui->setupUi(this);
+    MarcarEditable(ui->PC, false);
+    MarcarEditable(ui->Imp, false);
     if (conectada()) {
         for (const TEntidadCaja& caja : ListaCajas(m_db).value_or(QList<TEntidadCaja>{})) {
             ui->Caja->addItem(caja.nombre);
