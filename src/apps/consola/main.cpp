@@ -1,11 +1,10 @@
 #include "console/RespaldoProgramado.h"
 #include "console/ui/TMenuSeguridad.h"
+#include "foundation/ui/Idioma.h"
 #include "foundation/ui/QtPrompter.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QProcess>
 #include <QTranslator>
 
@@ -39,11 +38,8 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Consola"));
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Chile));
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    UsarEspanol(qtTexts);
 
     QtPrompter prompter;
     if (argc < 2 || QByteArray(argv[1]).isEmpty()) {
