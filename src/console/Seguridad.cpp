@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace abarrix::consola {
 
 namespace {
@@ -17,6 +19,17 @@ const QString kEnUso = QStringLiteral(
     "No se puede reemplazar la base de datos mientras está abierta: %1\n"
     "Cierre El Abarrix en todas las cajas y vuelva a intentarlo. La base de datos quedó como estaba.");
 const QString kFallo = QStringLiteral("No se pudo completar el proceso; todo quedó como estaba.\n%1");
+
+bool intentar(Database& db, const ConnectionParams& params, QString* error)
+{
+    try {
+        db.open(params);
+        return true;
+    } catch (const DbError& e) {
+        *error = e.message();
+        return false;
+    }
+}
 
 Resultado exito(const QString& extra = {})
 {
@@ -65,31 +78,28 @@ QString Seguridad::fechaRespaldo(Respaldo respaldo) const
     return QString::fromUtf8(file.readLine()).trimmed();
 }
 
-bool Seguridad::conectar(Database& db, QString* error) const
+std::optional<Resultado> Seguridad::abrirParaCopiar(Database& db) const
 {
-    ConnectionParams params = m_conexion;
-    if (!Backup::reachesLiveDatabase(m_root, params)) {
-        const ConnectionParams propia = builtInParams(m_root);
-        params = ConnectionParams{QString(), m_root.databaseFile(), propia.usuario, propia.clave};
-    }
-    try {
-        db.open(params);
-        return true;
-    } catch (const DbError& e) {
-        *error = e.message();
-        return false;
-    }
+    // Through the server that holds it, when Config.Ini says so; otherwise on this program's own
+    // engine, which a till on this PC keeps to itself while it runs.
+    QString error;
+    if (Backup::reachesLiveDatabase(m_root, m_conexion) && intentar(db, m_conexion, &error))
+        return std::nullopt;
+    const ConnectionParams propia = builtInParams(m_root);
+    if (intentar(db, ConnectionParams{QString(), m_root.databaseFile(), propia.usuario, propia.clave}, &error)
+        || !UsoBase::esBloqueo(error))
+        return std::nullopt;  // nobody else holds it: a plain copy is consistent
+    return fallo(QStringLiteral("La base de datos está abierta en El Abarrix de este PC y no se puede copiar "
+                                "mientras tanto; ciérrelo y vuelva a intentarlo.\n")
+                 + error);
 }
 
 Resultado Seguridad::respaldar(const QDateTime& now)
 {
     Database db(QStringLiteral("consola-respaldo"));
+    if (const std::optional<Resultado> rechazo = abrirParaCopiar(db))
+        return *rechazo;
     QString error;
-    // A database another program holds on its own engine cannot be copied consistently.
-    if (!conectar(db, &error) && UsoBase::esBloqueo(error))
-        return fallo(QStringLiteral("La base de datos está abierta en El Abarrix de este PC sin servidor; "
-                                    "haga el respaldo al salir de El Abarrix.\n")
-                     + error);
     if (!Backup(m_root, db).run(now, &error))
         return fallo(error);
     return exito();
@@ -119,9 +129,9 @@ Resultado Seguridad::copiarAPendrive(const QString& unidad)
     const QString anterior = destino + QStringLiteral(".anterior");
     limpiar(copia);
     Database db(QStringLiteral("consola-pendrive"));
+    if (const std::optional<Resultado> rechazo = abrirParaCopiar(db))
+        return *rechazo;
     QString error;
-    if (!conectar(db, &error) && UsoBase::esBloqueo(error))
-        return fallo(QStringLiteral("La base de datos está abierta en El Abarrix de este PC sin servidor.\n") + error);
     if (!Backup(m_root, db).copyLiveFolder(copia, &error)
         || !platform::renameAll({{destino, anterior}, {copia, destino}}, &error)) {
         limpiar(copia);

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace abarrix::consola {
 
@@ -54,8 +55,9 @@ private:
     // folder becomes the current backup (the old one goes to the trash); otherwise it goes to
     // the trash itself.
     Resultado reemplazarBase(const QString& origen, bool aVigente);
-    // Opens the console's own connection to the live database when it can.
-    bool conectar(Database& db, QString* error) const;
+    // Opens the console's own connection to the live database, so it is copied under
+    // Firebird's backup lock; the refusal to show when another program holds the file.
+    std::optional<Resultado> abrirParaCopiar(Database& db) const;
     QString apartar(const QString& carpeta) const;
 
     platform::DataRoot m_root;
