@@ -60,6 +60,26 @@ struct Tienda {
     }
     int marcasVivas() const { return marcasEn(root.databaseFolder()); }
 
+    // Damages the last index page that holds entries: the database still opens, but Firebird's
+    // validation finds the fault.
+    static void danarIndice(const QString& archivo)
+    {
+        QFile base(archivo);
+        QVERIFY(base.open(QIODevice::ReadWrite));
+        QByteArray datos = base.readAll();
+        const int pagina = static_cast<quint8>(datos[16]) | static_cast<quint8>(datos[17]) << 8;
+        constexpr char kIndice = 7;  // page type of a b-tree page
+        for (qsizetype p = datos.size() / pagina - 1; p > 0; --p) {
+            const QByteArray entradas = datos.mid(p * pagina + 100, 200);
+            if (datos[p * pagina] != kIndice || entradas.count('\0') == entradas.size())
+                continue;
+            base.seek(p * pagina + 100);
+            base.write(QByteArray(200, '\0'));
+            return;
+        }
+        QFAIL("no index page with entries");
+    }
+
     // The marks of each database folder sent to the trash, in the order found.
     QList<int> marcasEnPapelera() const
     {

@@ -55,7 +55,7 @@ void TestConsolaRespaldo::respaldoSinPantallas()
 void TestConsolaRespaldo::respaldoFallidoTerminaConError_data()
 {
     QTest::addColumn<QString>("falla");
-    QTest::newRow("the database is damaged") << "danada";
+    QTest::newRow("the database fails the validation") << "danada";
     QTest::newRow("the till holds the database") << "abierta";
 }
 
@@ -66,11 +66,7 @@ void TestConsolaRespaldo::respaldoFallidoTerminaConError()
     tienda.tresRespaldos();
     Salida salida;
     if (falla == QLatin1String("danada")) {
-        QFile base(tienda.root.databaseFile());
-        QVERIFY(base.open(QIODevice::ReadWrite));
-        base.seek(8192);
-        base.write(QByteArray(16384, '\x5a'));
-        base.close();
+        Tienda::danarIndice(tienda.root.databaseFile());
         salida = ejecutar(tienda, {QStringLiteral("respaldo")});
     } else {
         OtroPrograma caja(tienda.root.databaseFile());

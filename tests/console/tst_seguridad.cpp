@@ -181,6 +181,7 @@ void TestSeguridad::copiaFallidaNoPierdeNada_data()
     QTest::addColumn<QString>("falla");
     QTest::newRow("an entry of the drive's folder cannot be read") << "entradaIlegible";
     QTest::newRow("the drive's database is damaged") << "baseDanada";
+    QTest::newRow("the drive's database fails the validation") << "indiceDanado";
     QTest::newRow("the drive holds no copy") << "sinCopia";
     QTest::newRow("the copy to the drive stops midway") << "haciaPendrive";
     QTest::newRow("the drive is not there") << "sinUnidad";
@@ -208,6 +209,10 @@ void TestSeguridad::copiaFallidaNoPierdeNada()
         base.write(QByteArray(16384, '\x5a'));
         base.close();
         r = tienda.seguridad().copiarDesdePendrive(unidad);
+    } else if (falla == QLatin1String("indiceDanado")) {
+        Tienda::danarIndice(copia + QStringLiteral("/abarrix.fdb"));
+        r = tienda.seguridad().copiarDesdePendrive(unidad);
+        QVERIFY2(r.mensaje.contains(QStringLiteral("no pasó la validación")), qPrintable(r.mensaje));
     } else if (falla == QLatin1String("sinCopia")) {
         r = tienda.seguridad().copiarDesdePendrive(tienda.temp.path() + QStringLiteral("/otra/"));
     } else if (falla == QLatin1String("haciaPendrive")) {
