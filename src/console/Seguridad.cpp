@@ -161,6 +161,9 @@ Resultado Seguridad::reemplazarBase(const QString& origen, bool aVigente)
         limpiar(nueva);
         return fallo(error);
     }
+    // What an interrupted run left in the way is kept like anything else replaced.
+    apartar(reemplazada);
+    apartar(vigenteAnterior);
     const QList<platform::Rename> cambios =
         aVigente ? QList<platform::Rename>{{carpetaRespaldo(Respaldo::Vigente), vigenteAnterior},
                                            {vivo, carpetaRespaldo(Respaldo::Vigente)},
