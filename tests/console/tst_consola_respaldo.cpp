@@ -1,5 +1,7 @@
 #include "Tienda.h"
 
+#include "foundation/Navegacion.h"
+
 #include <QCoreApplication>
 
 using namespace abarrix;
@@ -36,10 +38,17 @@ class TestConsolaRespaldo : public QObject {
     Q_OBJECT
 
 private slots:
+    void laCajaEncuentraLaConsola();
     void respaldoSinPantallas();
     void respaldoFallidoTerminaConError_data();
     void respaldoFallidoTerminaConError();
 };
+
+void TestConsolaRespaldo::laCajaEncuentraLaConsola()
+{
+    // The till's F8 starts the console from the till's own folder, where the build puts both.
+    QVERIFY(QFileInfo(ProgramaConsola()).isExecutable());
+}
 
 void TestConsolaRespaldo::respaldoSinPantallas()
 {
