@@ -2,6 +2,7 @@
 
 #include "console/ui/Consola.h"
 #include "console/ui/TFormAnte.h"
+#include "console/ui/TFormCajas.h"
 #include "console/ui/TForm_Impresoras.h"
 #include "console/ui/TMenuSeguridad.h"
 #include "data/ConexionBD.h"
@@ -9,6 +10,7 @@
 #include "foundation/ui/TfrmConexionBD.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +50,7 @@ private slots:
     void cerrarOfreceReiniciarLaCaja();
     void botonesDeRespaldoMuestranSuFecha();
     void impresoraNuevaDesdeElTeclado();
+    void asignarCajaDesdeElTeclado();
 };
 
 void TestTConsola::conexionEnVarianteDeConsola()
@@ -198,6 +201,54 @@ void TestTConsola::impresoraNuevaDesdeElTeclado()
     QVERIFY(panel->isHidden());
     QCOMPARE(grilla->rowCount(), 2);
     QCOMPARE(grilla->item(0, 0)->text(), QStringLiteral("BOLETERO"));
+}
+
+void TestTConsola::asignarCajaDesdeElTeclado()
+{
+    Tienda tienda;
+    ScriptedPrompter prompter;
+    QVERIFY(ConexionBD(tienda.root.configIni(), prompter).writeParams(tienda.conexion()));
+    {
+        Database db(QStringLiteral("semilla"));
+        db.open(tienda.conexion());
+        db.exec(QStringLiteral("insert into CAJAS (CAJA_ID, NOMBRE, NOMBREPC) values (1, 'CAJA1', 'PC1')"));
+        db.exec(QStringLiteral("insert into CAJAS (CAJA_ID, NOMBRE, NOMBREPC) values (2, 'CAJA2', 'PC2')"));
+        db.exec(QStringLiteral("insert into VARIOSCORRE (CAJA, ITEM, VALORTEXTO) values ('CAJA2', 1, 'IMPRESORA1')"));
+        db.exec(QStringLiteral("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'IMPRESORA1')"));
+        db.exec(QStringLiteral("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'BOLETERO')"));
+    }
+    TFormCajas pantalla(tienda.root, prompter);
+    QVERIFY(pantalla.conectada());
+    pantalla.show();
+    QVERIFY(QTest::qWaitForWindowActive(&pantalla));
+    auto* caja = pantalla.findChild<QComboBox*>(QStringLiteral("Caja"));
+    caja->setFocus();
+    QTest::keyClick(caja, Qt::Key_Down);
+    QCOMPARE(pantalla.findChild<QLineEdit*>(QStringLiteral("PC"))->text(), QStringLiteral("PC2"));
+    QCOMPARE(pantalla.findChild<QLineEdit*>(QStringLiteral("Imp"))->text(), QStringLiteral("IMPRESORA1"));
+    // Without a new PC nothing changes.
+    pantalla.findChild<QPushButton*>(QStringLiteral("Aceptar"))->click();
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Debe seleccionar PC...")});
+
+    QTest::keyClick(caja, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("NuevoPC"));
+    pantalla.findChild<QComboBox*>(QStringLiteral("NuevoPC"))->setCurrentText(QStringLiteral("PC1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("NuevaImpresora"));
+    pantalla.findChild<QComboBox*>(QStringLiteral("NuevaImpresora"))->setCurrentText(QStringLiteral("BOLETERO"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Terminar"));
+    prompter.clear();
+    pantalla.findChild<QPushButton*>(QStringLiteral("Aceptar"))->click();
+
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Asignación exitosa...")});
+    QVERIFY(!pantalla.isVisible());
+    Database db(QStringLiteral("revision"));
+    db.open(tienda.conexion());
+    QCOMPARE(db.scalar(QStringLiteral("select NOMBREPC from CAJAS where NOMBRE = 'CAJA2'")).toString(), QStringLiteral("PC1"));
+    QCOMPARE(db.scalar(QStringLiteral("select NOMBREPC from CAJAS where NOMBRE = 'CAJA1'")).toString(), QStringLiteral("Sin PC"));
+    QCOMPARE(db.scalar(QStringLiteral("select VALORTEXTO from VARIOSCORRE where CAJA = 'CAJA2'")).toString(),
+             QStringLiteral("BOLETERO"));
 }
 
 QTEST_MAIN(TestTConsola)
