@@ -38,6 +38,24 @@ void confirmarConexionMostrada(const ConnectionParams& params, bool* mostrada)
     });
 }
 
+// Config.Ini reaching the shop's database, which holds the rows of `sentencias`.
+void sembrar(const Tienda& tienda, Prompter& prompter, const QStringList& sentencias)
+{
+    QVERIFY(ConexionBD(tienda.root.configIni(), prompter).writeParams(tienda.conexion()));
+    Database db(QStringLiteral("semilla"));
+    db.open(tienda.conexion());
+    for (const QString& sentencia : sentencias)
+        db.exec(sentencia);
+}
+
+bool mostrarConectada(consola::PantallaConfiguracion& pantalla)
+{
+    if (!pantalla.conectada())
+        return false;
+    pantalla.show();
+    return QTest::qWaitForWindowActive(&pantalla);
+}
+
 }  // namespace
 
 class TestTConsola : public QObject {
@@ -169,16 +187,9 @@ void TestTConsola::impresoraNuevaDesdeElTeclado()
 {
     Tienda tienda;
     ScriptedPrompter prompter;
-    QVERIFY(ConexionBD(tienda.root.configIni(), prompter).writeParams(tienda.conexion()));
-    {
-        Database db(QStringLiteral("semilla"));
-        db.open(tienda.conexion());
-        db.exec(QStringLiteral("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'IMPRESORA1')"));
-    }
+    sembrar(tienda, prompter, {"insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'IMPRESORA1')"});
     TForm_Impresoras pantalla(tienda.root, prompter);
-    QVERIFY(pantalla.conectada());
-    pantalla.show();
-    QVERIFY(QTest::qWaitForWindowActive(&pantalla));
+    QVERIFY(mostrarConectada(pantalla));
     auto* panel = pantalla.findChild<QWidget*>(QStringLiteral("Panel"));
     auto* grilla = pantalla.findChild<QTableWidget*>(QStringLiteral("Grilla"));
     QVERIFY(panel->isHidden());
@@ -207,20 +218,14 @@ void TestTConsola::asignarCajaDesdeElTeclado()
 {
     Tienda tienda;
     ScriptedPrompter prompter;
-    QVERIFY(ConexionBD(tienda.root.configIni(), prompter).writeParams(tienda.conexion()));
-    {
-        Database db(QStringLiteral("semilla"));
-        db.open(tienda.conexion());
-        db.exec(QStringLiteral("insert into CAJAS (CAJA_ID, NOMBRE, NOMBREPC) values (1, 'CAJA1', 'PC1')"));
-        db.exec(QStringLiteral("insert into CAJAS (CAJA_ID, NOMBRE, NOMBREPC) values (2, 'CAJA2', 'PC2')"));
-        db.exec(QStringLiteral("insert into VARIOSCORRE (CAJA, ITEM, VALORTEXTO) values ('CAJA2', 1, 'IMPRESORA1')"));
-        db.exec(QStringLiteral("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'IMPRESORA1')"));
-        db.exec(QStringLiteral("insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'BOLETERO')"));
-    }
+    sembrar(tienda, prompter,
+            {"insert into CAJAS (CAJA_ID, NOMBRE, NOMBREPC) values (1, 'CAJA1', 'PC1')",
+             "insert into CAJAS (CAJA_ID, NOMBRE, NOMBREPC) values (2, 'CAJA2', 'PC2')",
+             "insert into VARIOSCORRE (CAJA, ITEM, VALORTEXTO) values ('CAJA2', 1, 'IMPRESORA1')",
+             "insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'IMPRESORA1')",
+             "insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1, 'BOLETERO')"});
     TFormCajas pantalla(tienda.root, prompter);
-    QVERIFY(pantalla.conectada());
-    pantalla.show();
-    QVERIFY(QTest::qWaitForWindowActive(&pantalla));
+    QVERIFY(mostrarConectada(pantalla));
     auto* caja = pantalla.findChild<QComboBox*>(QStringLiteral("Caja"));
     caja->setFocus();
     QTest::keyClick(caja, Qt::Key_Down);
