@@ -3,6 +3,7 @@
 #include "console/ui/Consola.h"
 #include "console/ui/TFormAnte.h"
 #include "console/ui/TFormCajas.h"
+#include "console/ui/TForm_Pendrive.h"
 #include "console/ui/TForm_Impresoras.h"
 #include "console/ui/TMenuSeguridad.h"
 #include "data/ConexionBD.h"
@@ -69,6 +70,7 @@ private slots:
     void botonesDeRespaldoMuestranSuFecha();
     void impresoraNuevaDesdeElTeclado();
     void asignarCajaDesdeElTeclado();
+    void copiaACarpetaEscrita();
 };
 
 void TestTConsola::conexionEnVarianteDeConsola()
@@ -254,6 +256,32 @@ void TestTConsola::asignarCajaDesdeElTeclado()
     QCOMPARE(db.scalar(QStringLiteral("select NOMBREPC from CAJAS where NOMBRE = 'CAJA1'")).toString(), QStringLiteral("Sin PC"));
     QCOMPARE(db.scalar(QStringLiteral("select VALORTEXTO from VARIOSCORRE where CAJA = 'CAJA2'")).toString(),
              QStringLiteral("BOLETERO"));
+}
+
+void TestTConsola::copiaACarpetaEscrita()
+{
+    Tienda tienda;
+    tienda.marcar(2);
+    const QString carpeta = tienda.temp.path() + QStringLiteral("/respaldo-externo/");
+    QVERIFY(QDir().mkpath(carpeta));
+    ScriptedPrompter prompter;
+    TForm_Pendrive pendrive(tienda.root, prompter);
+    pendrive.show();
+    QVERIFY(QTest::qWaitForWindowActive(&pendrive));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Unidades"));
+    QTest::keyClicks(QApplication::focusWidget(), carpeta);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("APendrive"));
+
+    prompter.expectQuestion(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QTRY_COMPARE(prompter.entries().size(), 2);
+    QCOMPARE(prompter.entries().first().text, QStringLiteral("ADVERTENCIA:\nSe copiara la carpeta [")
+                                                  + tienda.root.databaseFolder() + QStringLiteral("] a [") + carpeta
+                                                  + QStringLiteral("Databasefb] ¿Desea continuar?"));
+    QCOMPARE(prompter.entries().last().text, QStringLiteral("Proceso terminado..."));
+    QCOMPARE(Tienda::marcasEn(carpeta + QStringLiteral("Databasefb")), 2);
 }
 
 QTEST_MAIN(TestTConsola)

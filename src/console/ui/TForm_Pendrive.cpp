@@ -12,7 +12,6 @@ TForm_Pendrive::TForm_Pendrive(platform::DataRoot root, Prompter& prompter, QWid
     : QDialog(parent), ui(std::make_unique<Ui::TForm_Pendrive>()), m_root(std::move(root)), m_prompter(prompter)
 {
     ui->setupUi(this);
-    ui->Unidades->addItems(consola::UnidadesExtraibles());
     connect(ui->APendrive, &QPushButton::clicked, this, &TForm_Pendrive::aPendrive);
     connect(ui->DesdePendrive, &QPushButton::clicked, this, &TForm_Pendrive::desdePendrive);
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
@@ -22,6 +21,17 @@ TForm_Pendrive::TForm_Pendrive(platform::DataRoot root, Prompter& prompter, QWid
 }
 
 TForm_Pendrive::~TForm_Pendrive() = default;
+
+void TForm_Pendrive::showEvent(QShowEvent* event)
+{
+    const QString escrita = ui->Unidades->currentText();
+    ui->Unidades->clear();
+    ui->Unidades->addItems(consola::UnidadesExtraibles());
+    if (!escrita.isEmpty())
+        ui->Unidades->setCurrentText(escrita);
+    QDialog::showEvent(event);
+    ui->Unidades->setFocus();
+}
 
 void TForm_Pendrive::aPendrive()
 {

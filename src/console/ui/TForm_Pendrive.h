@@ -21,6 +21,10 @@ public:
     TForm_Pendrive(platform::DataRoot root, Prompter& prompter, QWidget* parent = nullptr);
     ~TForm_Pendrive() override;
 
+protected:
+    // A drive plugged in since the last showing is offered too.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void aPendrive();
     void desdePendrive();
