@@ -56,10 +56,7 @@ bool fixUpCopiedDatabase(const QString& file, const ConnectionParams& credential
 // The server part of a connection names this PC (a port may follow a slash).
 bool serverIsThisComputer(const QString& servidor)
 {
-    const QString host = servidor.section(QLatin1Char('/'), 0, 0).trimmed();
-    return host.isEmpty() || host.compare(platform::computerName(), Qt::CaseInsensitive) == 0
-        || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-        || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+    return platform::isThisComputer(servidor.section(QLatin1Char('/'), 0, 0));
 }
 
 }  // namespace
