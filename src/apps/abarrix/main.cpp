@@ -12,6 +12,7 @@
 #include "reports/Informe.h"
 #include "foundation/Startup.h"
 #include "admin/ui/RecargaAjustes.h"
+#include "foundation/ui/Idioma.h"
 #include "foundation/ui/QtApplicationFonts.h"
 #include "foundation/ui/QtPrompter.h"
 #include "menus/TInicio.h"
@@ -20,8 +21,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 using namespace abarrix;
@@ -66,12 +65,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("El Abarrix"));
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Chile));
-    // Qt's own dialogs (files, printing) in Spanish too.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    UsarEspanol(qtTexts);
 
     // "--demo" opens the sample shop, in a data root of its own beside the real one.
     const bool tiendaDemo = demo::pedido(QApplication::arguments());
