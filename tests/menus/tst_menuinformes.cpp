@@ -1,0 +1,146 @@
+#include "../reports/InformesFixture.h"
+#include "SalidaGrabada.h"
+
+#include "menus/TFormMenuBoletas.h"
+#include "menus/TMenuInformes.h"
+#include "reports/ui/TDatosInforme.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace abarrix;
+
+namespace {
+
+// Runs `enDialogo` on the options dialog once it is up, while `boton` is clicked.
+void conDialogo(QPushButton* boton, const std::function<void(TDatosInforme&)>& enDialogo)
+{
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* dialogo = qobject_cast<TDatosInforme*>(QApplication::activeModalWidget());
+        if (!dialogo || QApplication::activeWindow() != dialogo || !QApplication::focusWidget())
+            return;
+        vigia.stop();
+        enDialogo(*dialogo);
+    });
+    vigia.start();
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QVERIFY2(!vigia.isActive(), "the options dialog did not open");
+}
+
+void enterHastaCerrar(TDatosInforme& dialogo)
+{
+    while (dialogo.isVisible() && QApplication::focusWidget())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+}  // namespace
+
+class TestMenuInformes : public QObject {
+    Q_OBJECT
+private slots:
+    void informeSinDialogo();
+    void dialogoAnulado_data();
+    void dialogoAnulado();
+    void movimientosDeCajaPorTeclado();
+    void errorSeMuestra();
+    void boletasPideSupervisor();
+};
+
+void TestMenuInformes::informeSinDialogo()
+{
+    test::InformesFixture f;
+    test::SalidaGrabada salida;
+    TMenuInformes menu(f.ctx);
+    menu.setSalida(salida);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    QTest::mouseClick(menu.findChild<QPushButton*>("ListProv"), Qt::LeftButton);
+    QCOMPARE(salida.vistos.size(), 1);
+    QVERIFY(salida.vistos[0].html.contains("DISTRIBUIDORA SUR"));
+    QVERIFY(f.prompter.texts().isEmpty());
+}
+
+void TestMenuInformes::dialogoAnulado_data()
+{
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("descuentos") << "Descuentos" << "Emisión de Informe Anulada.";
+    QTest::newRow("compras del período") << "ListCompras" << "Emision Cancelada";
+}
+
+void TestMenuInformes::dialogoAnulado()
+{
+    QFETCH(QString, boton);
+    QFETCH(QString, mensaje);
+    test::InformesFixture f;
+    test::SalidaGrabada salida;
+    TMenuInformes menu(f.ctx);
+    menu.setSalida(salida);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    conDialogo(menu.findChild<QPushButton*>(boton), [](TDatosInforme& d) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Q_UNUSED(d);
+    });
+    QTRY_COMPARE(f.prompter.texts(), QStringList{mensaje});
+    QVERIFY(salida.vistos.isEmpty());
+    QTRY_COMPARE(QApplication::focusWidget(), menu.findChild<QPushButton*>("Terminar"));
+}
+
+void TestMenuInformes::movimientosDeCajaPorTeclado()
+{
+    test::InformesFixture f;
+    test::SalidaGrabada salida;
+    TMenuInformes menu(f.ctx);
+    menu.setSalida(salida);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    // Today has no movements: the dialog's defaults give the message and no report.
+    conDialogo(menu.findChild<QPushButton*>("MovCaja"), enterHastaCerrar);
+    QTRY_COMPARE(f.prompter.texts(), QStringList{"No existe información para el periodo consultado"});
+    QVERIFY(salida.vistos.isEmpty());
+}
+
+void TestMenuInformes::errorSeMuestra()
+{
+    // A failure while the cash report is prepared is told, not swallowed.
+    test::InformesFixture f;
+    test::SalidaGrabada salida;
+    f.base.db().exec("drop table TRXCAJA");
+    TMenuInformes menu(f.ctx);
+    menu.setSalida(salida);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    conDialogo(menu.findChild<QPushButton*>("MovCaja"), enterHastaCerrar);
+    QTRY_COMPARE(f.prompter.entries().size(), 1);
+    QCOMPARE(f.prompter.entries()[0].icon, Prompter::Icon::Error);
+    QVERIFY(f.prompter.entries()[0].text.contains("TRXCAJA"));
+    QVERIFY(salida.vistos.isEmpty());
+}
+
+void TestMenuInformes::boletasPideSupervisor()
+{
+    test::InformesFixture f;
+    test::SalidaGrabada salida;
+    QList<int> niveles;
+    TFormMenuBoletas menu(f.ctx, [&](int nivel) {
+        niveles << nivel;
+        return nivel == 0;
+    });
+    menu.setSalida(salida);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    for (const char* boton : {"MovCaja", "VtasBoleta", "DetBoleta", "DetVentas", "ResFamilia"})
+        QTest::mouseClick(menu.findChild<QPushButton*>(boton), Qt::LeftButton);
+    QCOMPARE(niveles, (QList<int>{1, 1, 1, 1, 1}));
+    QVERIFY(salida.vistos.isEmpty());
+    QVERIFY(!f.ctx.MostrarHoras);
+}
+
+QTEST_MAIN(TestMenuInformes)
+#include "tst_menuinformes.moc"
