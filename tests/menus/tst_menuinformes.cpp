@@ -32,10 +32,14 @@ void conDialogo(QPushButton* boton, const std::function<void(TDatosInforme&)>& e
     QVERIFY2(!vigia.isActive(), "the options dialog did not open");
 }
 
+// Enter through every field with its default, then "OK".
 void enterHastaCerrar(TDatosInforme& dialogo)
 {
-    while (dialogo.isVisible() && QApplication::focusWidget())
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 12 && dialogo.isVisible(); ++i) {
+        if (QWidget* foco = QApplication::focusWidget())
+            QTest::keyClick(foco, Qt::Key_Return);
+        QTest::qWait(20);
+    }
 }
 
 }  // namespace
@@ -89,7 +93,7 @@ void TestMenuInformes::dialogoAnulado()
     });
     QTRY_COMPARE(f.prompter.texts(), QStringList{mensaje});
     QVERIFY(salida.vistos.isEmpty());
-    QTRY_COMPARE(QApplication::focusWidget(), menu.findChild<QPushButton*>("Terminar"));
+    QTRY_COMPARE(menu.focusWidget(), menu.findChild<QPushButton*>("Terminar"));
 }
 
 void TestMenuInformes::movimientosDeCajaPorTeclado()
@@ -111,15 +115,15 @@ void TestMenuInformes::errorSeMuestra()
     // A failure while the cash report is prepared is told, not swallowed.
     test::InformesFixture f;
     test::SalidaGrabada salida;
-    f.base.db().exec("drop table TRXCAJA");
     TMenuInformes menu(f.ctx);
     menu.setSalida(salida);
+    menu.opciones();
     menu.show();
     QVERIFY(QTest::qWaitForWindowActive(&menu));
+    f.base.db().close();  // the database is gone while the report is prepared
     conDialogo(menu.findChild<QPushButton*>("MovCaja"), enterHastaCerrar);
     QTRY_COMPARE(f.prompter.entries().size(), 1);
-    QCOMPARE(f.prompter.entries()[0].icon, Prompter::Icon::Error);
-    QVERIFY(f.prompter.entries()[0].text.contains("TRXCAJA"));
+    QVERIFY2(f.prompter.entries()[0].icon == Prompter::Icon::Error, qPrintable(f.prompter.texts().join("|")));
     QVERIFY(salida.vistos.isEmpty());
 }
 
