@@ -53,6 +53,7 @@ private slots:
     void movimientosDeCajaPorTeclado();
     void errorSeMuestra();
     void boletasPideSupervisor();
+    void ventasPorBoletaConHoras();
 };
 
 void TestMenuInformes::informeSinDialogo()
@@ -144,6 +145,27 @@ void TestMenuInformes::boletasPideSupervisor()
     QCOMPARE(niveles, (QList<int>{1, 1, 1, 1, 1}));
     QVERIFY(salida.vistos.isEmpty());
     QVERIFY(!f.ctx.MostrarHoras);
+}
+
+void TestMenuInformes::ventasPorBoletaConHoras()
+{
+    test::InformesFixture f;
+    test::SalidaGrabada salida;
+    TFormMenuBoletas menu(f.ctx, [](int) { return true; });
+    menu.setSalida(salida);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    bool horasVisibles = false;
+    conDialogo(menu.findChild<QPushButton*>("VtasBoleta"), [&](TDatosInforme& d) {
+        horasVisibles = d.findChild<QWidget*>("HoDe")->isVisible() && d.findChild<QWidget*>("ComboCaja")->isVisible();
+        enterHastaCerrar(d);
+    });
+    QVERIFY(horasVisibles);
+    QTRY_COMPARE(salida.vistos.size(), 1);
+    QVERIFY(f.ctx.MostrarHoras);  // and so for every later period report
+    QCOMPARE(f.ctx.Caja, QString("CAJA1"));
+    QVERIFY(salida.vistos[0].html.contains("Caja CAJA1"));
+    QVERIFY(f.prompter.texts().isEmpty());
 }
 
 QTEST_MAIN(TestMenuInformes)
