@@ -33,21 +33,6 @@ QString textoNumero(double v)
     return money::format(v, !esEntero(v));
 }
 
-// Digits grouped by thousands with ".", decimals after ",".
-QString agrupado(const QString& simple)
-{
-    const bool negativo = simple.startsWith(QLatin1Char('-'));
-    QString digitos = negativo ? simple.mid(1) : simple;
-    QString fraccion;
-    if (const qsizetype punto = digitos.indexOf(QLatin1Char('.')); punto >= 0) {
-        fraccion = QLatin1Char(',') + digitos.mid(punto + 1);
-        digitos.truncate(punto);
-    }
-    for (qsizetype i = digitos.size() - 3; i > 0; i -= 3)
-        digitos.insert(i, QLatin1Char('.'));
-    return (negativo ? QStringLiteral("-") : QString()) + digitos + fraccion;
-}
-
 // A quantity with the decimals it has, up to three: "1.250", "0,5", "2,125".
 QString textoCantidad(double v)
 {
@@ -56,7 +41,7 @@ QString textoCantidad(double v)
         simple.chop(1);
     if (simple.endsWith(QLatin1Char('.')))
         simple.chop(1);
-    return agrupado(simple == QStringLiteral("-0") ? QStringLiteral("0") : simple);
+    return money::groupThousands(simple == QStringLiteral("-0") ? QStringLiteral("0") : simple);
 }
 
 QDateTime comoFechaHora(const QVariant& v)

@@ -42,6 +42,22 @@ void enterHastaCerrar(TDatosInforme& dialogo)
     }
 }
 
+// A reports menu over the fixture, shown and active, its reports recorded.
+struct MenuAbierto {
+    test::InformesFixture f;
+    test::SalidaGrabada salida;
+    TMenuInformes menu{f.ctx};
+
+    bool abrir()
+    {
+        menu.setSalida(salida);
+        menu.opciones();
+        menu.show();
+        return QTest::qWaitForWindowActive(&menu);
+    }
+    QPushButton* boton(const QString& nombre) { return menu.findChild<QPushButton*>(nombre); }
+};
+
 }  // namespace
 
 class TestMenuInformes : public QObject {
@@ -58,16 +74,12 @@ private slots:
 
 void TestMenuInformes::informeSinDialogo()
 {
-    test::InformesFixture f;
-    test::SalidaGrabada salida;
-    TMenuInformes menu(f.ctx);
-    menu.setSalida(salida);
-    menu.show();
-    QVERIFY(QTest::qWaitForWindowActive(&menu));
-    QTest::mouseClick(menu.findChild<QPushButton*>("ListProv"), Qt::LeftButton);
-    QCOMPARE(salida.vistos.size(), 1);
-    QVERIFY(salida.vistos[0].html.contains("DISTRIBUIDORA SUR"));
-    QVERIFY(f.prompter.texts().isEmpty());
+    MenuAbierto m;
+    QVERIFY(m.abrir());
+    QTest::mouseClick(m.boton("ListProv"), Qt::LeftButton);
+    QCOMPARE(m.salida.vistos.size(), 1);
+    QVERIFY(m.salida.vistos[0].html.contains("DISTRIBUIDORA SUR"));
+    QVERIFY(m.f.prompter.texts().isEmpty());
 }
 
 void TestMenuInformes::dialogoAnulado_data()
@@ -82,50 +94,34 @@ void TestMenuInformes::dialogoAnulado()
 {
     QFETCH(QString, boton);
     QFETCH(QString, mensaje);
-    test::InformesFixture f;
-    test::SalidaGrabada salida;
-    TMenuInformes menu(f.ctx);
-    menu.setSalida(salida);
-    menu.show();
-    QVERIFY(QTest::qWaitForWindowActive(&menu));
-    conDialogo(menu.findChild<QPushButton*>(boton), [](TDatosInforme& d) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        Q_UNUSED(d);
-    });
-    QTRY_COMPARE(f.prompter.texts(), QStringList{mensaje});
-    QVERIFY(salida.vistos.isEmpty());
-    QTRY_COMPARE(menu.focusWidget(), menu.findChild<QPushButton*>("Terminar"));
+    MenuAbierto m;
+    QVERIFY(m.abrir());
+    conDialogo(m.boton(boton), [](TDatosInforme&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    QTRY_COMPARE(m.f.prompter.texts(), QStringList{mensaje});
+    QVERIFY(m.salida.vistos.isEmpty());
+    QTRY_COMPARE(m.menu.focusWidget(), m.boton("Terminar"));
 }
 
 void TestMenuInformes::movimientosDeCajaPorTeclado()
 {
-    test::InformesFixture f;
-    test::SalidaGrabada salida;
-    TMenuInformes menu(f.ctx);
-    menu.setSalida(salida);
-    menu.show();
-    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    MenuAbierto m;
+    QVERIFY(m.abrir());
     // Today has no movements: the dialog's defaults give the message and no report.
-    conDialogo(menu.findChild<QPushButton*>("MovCaja"), enterHastaCerrar);
-    QTRY_COMPARE(f.prompter.texts(), QStringList{"No existe información para el periodo consultado"});
-    QVERIFY(salida.vistos.isEmpty());
+    conDialogo(m.boton("MovCaja"), enterHastaCerrar);
+    QTRY_COMPARE(m.f.prompter.texts(), QStringList{"No existe información para el periodo consultado"});
+    QVERIFY(m.salida.vistos.isEmpty());
 }
 
 void TestMenuInformes::errorSeMuestra()
 {
     // A failure while the cash report is prepared is told, not swallowed.
-    test::InformesFixture f;
-    test::SalidaGrabada salida;
-    TMenuInformes menu(f.ctx);
-    menu.setSalida(salida);
-    menu.opciones();
-    menu.show();
-    QVERIFY(QTest::qWaitForWindowActive(&menu));
-    f.base.db().close();  // the database is gone while the report is prepared
-    conDialogo(menu.findChild<QPushButton*>("MovCaja"), enterHastaCerrar);
-    QTRY_COMPARE(f.prompter.entries().size(), 1);
-    QVERIFY2(f.prompter.entries()[0].icon == Prompter::Icon::Error, qPrintable(f.prompter.texts().join("|")));
-    QVERIFY(salida.vistos.isEmpty());
+    MenuAbierto m;
+    QVERIFY(m.abrir());
+    m.f.base.db().close();  // the database is gone while the report is prepared
+    conDialogo(m.boton("MovCaja"), enterHastaCerrar);
+    QTRY_COMPARE(m.f.prompter.entries().size(), 1);
+    QVERIFY2(m.f.prompter.entries()[0].icon == Prompter::Icon::Error, qPrintable(m.f.prompter.texts().join("|")));
+    QVERIFY(m.salida.vistos.isEmpty());
 }
 
 void TestMenuInformes::boletasPideSupervisor()
