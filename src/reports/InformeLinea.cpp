@@ -98,14 +98,16 @@ PedidoLinea leerPedidoLinea(const QStringList& argumentos)
     if (leerFecha(p.hasta) < leerFecha(p.desde))
         mal(QStringLiteral("El período termina (%1) antes de empezar (%2).").arg(p.hasta, p.desde));
     if (p.salida.isEmpty())
-        mal(QStringLiteral("Falta el archivo de salida (-o ARCHIVO.pdf o .csv)."));
+        mal(QStringLiteral("Falta el archivo de salida (-o ARCHIVO.pdf, .csv o .xlsx)."));
     const QString extension = QFileInfo(p.salida).suffix().toLower();
     if (extension == QStringLiteral("pdf"))
         p.formato = PedidoLinea::Formato::Pdf;
     else if (extension == QStringLiteral("csv"))
         p.formato = PedidoLinea::Formato::Csv;
+    else if (extension == QStringLiteral("xlsx"))
+        p.formato = PedidoLinea::Formato::Xlsx;
     else
-        mal(QStringLiteral("El archivo de salida \"%1\" debe terminar en .pdf o .csv.").arg(p.salida));
+        mal(QStringLiteral("El archivo de salida \"%1\" debe terminar en .pdf, .csv o .xlsx.").arg(p.salida));
     return p;
 }
 

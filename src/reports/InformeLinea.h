@@ -9,10 +9,11 @@ namespace abarrix::reports {
 
 // A report asked for on the command line:
 //   abarrix informe <plantilla> [--desde D] [--hasta D] [--caja C] [--familia F] [--codigo X] -o ARCHIVO
+// (.pdf, .csv or .xlsx)
 // Dates dd/mm/yyyy as the options dialog takes them (today when not given); the file's ending
 // says the format.
 struct PedidoLinea {
-    enum class Formato { Pdf, Csv };
+    enum class Formato { Pdf, Csv, Xlsx };
     InformeCatalogo informe = InformeCatalogo::MovimientosCaja;
     EleccionInforme eleccion;
     QString desde;
@@ -36,6 +37,6 @@ QByteArray csvInforme(const Documento& documento);
 
 inline constexpr auto kUsoInforme =
     "Uso: abarrix informe <plantilla> [--desde dd/mm/aaaa] [--hasta dd/mm/aaaa] [--caja CAJA] "
-    "[--familia FAMILIA] [--codigo CODIGO] -o ARCHIVO.pdf|.csv";
+    "[--familia FAMILIA] [--codigo CODIGO] -o ARCHIVO.pdf|.csv|.xlsx";
 
 }  // namespace abarrix::reports

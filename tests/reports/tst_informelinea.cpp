@@ -2,10 +2,12 @@
 
 #include "data/ConexionBD.h"
 #include "reports/InformeLinea.h"
+#include "reports/Xlsx.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace abarrix;
@@ -18,6 +20,7 @@ private slots:
     void argumentosMalos();
     void argumentosBuenos();
     void csv();
+    void xlsx();
     void programa_data();
     void programa();
 };
@@ -33,7 +36,7 @@ void TestInformeLinea::argumentosMalos_data()
     QTest::newRow("sin valor") << QStringList{"InfMovCaja", "-o"} << "Falta el valor de -o";
     QTest::newRow("opción desconocida") << QStringList{"InfMovCaja", "--mes", "3", "-o", "a.pdf"} << "Opción desconocida \"--mes\"";
     QTest::newRow("sin salida") << QStringList{"InfMovCaja"} << "Falta el archivo de salida";
-    QTest::newRow("formato desconocido") << QStringList{"InfMovCaja", "-o", "a.doc"} << "debe terminar en .pdf o .csv";
+    QTest::newRow("formato desconocido") << QStringList{"InfMovCaja", "-o", "a.doc"} << "debe terminar en .pdf, .csv o .xlsx";
     QTest::newRow("período al revés") << QStringList{"InfMovCaja", "--desde", "2/3/2026", "--hasta", "1/3/2026", "-o", "a.csv"}
                                       << "termina (1/3/2026) antes de empezar (2/3/2026)";
 }
@@ -82,6 +85,33 @@ void TestInformeLinea::csv()
                                        "\"DIJO \"\"HOLA\"\"\";2;\r\n"));
 }
 
+void TestInformeLinea::xlsx()
+{
+    QTemporaryDir dir;
+    Documento d;
+    d.titulo = "Cuadro: [prueba]";
+    d.formatos = {{"MONTO", Formato::Dinero}};
+    d.tablas = {{"lineas", {"NOMBRE", "MONTO", "FECHA"},
+                 {{QString("PAN"), 1500.0, QDateTime(QDate(2026, 3, 10), QTime(9, 5))}, {QString("LECHE"), QVariant(), QDate(2026, 3, 11)}}}};
+    QVERIFY(guardarXlsx(d, dir.path() + "/a.xlsx"));
+    QFile archivo(dir.path() + "/a.xlsx");
+    QVERIFY(archivo.open(QIODevice::ReadOnly));
+    QVERIFY(archivo.read(2) == "PK");
+    // Numbers and dates go in as numbers: the sheet holds the values, not texts.
+    QProcess unzip;
+    unzip.start("unzip", {"-p", dir.path() + "/a.xlsx", "xl/worksheets/sheet1.xml"});
+    if (!unzip.waitForFinished() || unzip.exitCode() != 0)
+        QSKIP("unzip is not installed");
+    const QByteArray hoja = unzip.readAllStandardOutput();
+    QVERIFY2(hoja.contains("<v>1500</v>"), hoja.constData());
+    QVERIFY2(hoja.contains("<v>46091.37847"), hoja.constData());  // 10/03/2026 09:05
+    // Parameters only: one sheet named after the title, its characters made safe.
+    d.tablas.clear();
+    d.parametros = {{"Total", 10.0}};
+    QVERIFY(guardarXlsx(d, dir.path() + "/b.xlsx"));
+    QVERIFY(!guardarXlsx(d, dir.path() + "/no/existe/c.xlsx"));
+}
+
 void TestInformeLinea::programa_data()
 {
     QTest::addColumn<QStringList>("argumentos");
@@ -92,6 +122,8 @@ void TestInformeLinea::programa_data()
                                  << 0 << "Ventas;7490";
     QTest::newRow("cuadro en pdf") << QStringList{"cuadrome", "--desde", "10/03/2026", "--hasta", "11/03/2026", "-o", "cuadro.pdf"}
                                    << 0 << "%PDF";
+    QTest::newRow("cuadro en xlsx") << QStringList{"cuadrome", "--desde", "10/03/2026", "--hasta", "11/03/2026", "-o", "cuadro.xlsx"}
+                                    << 0 << "PK";
     QTest::newRow("sin movimientos") << QStringList{"cuadrome", "--desde", "1/1/2026", "--hasta", "2/1/2026", "-o", "nada.pdf"}
                                      << 1 << "";
     QTest::newRow("argumento malo") << QStringList{"cuadrome", "--desde", "hoy", "-o", "x.pdf"} << 2 << "";

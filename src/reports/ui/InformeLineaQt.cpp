@@ -7,6 +7,7 @@
 #include "foundation/Prompter.h"
 #include "platform/Host.h"
 #include "reports/InformeLinea.h"
+#include "reports/Xlsx.h"
 #include "reports/ui/SalidaQt.h"
 
 #include <QApplication>
@@ -51,6 +52,8 @@ bool guardar(const Documento& documento, const PedidoLinea& pedido)
 {
     if (pedido.formato == PedidoLinea::Formato::Pdf)
         return guardarPdf(documento, pedido.salida);
+    if (pedido.formato == PedidoLinea::Formato::Xlsx)
+        return guardarXlsx(documento, pedido.salida);
     QFile archivo(pedido.salida);
     return archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) && archivo.write(csvInforme(documento)) >= 0;
 }
