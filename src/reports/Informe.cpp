@@ -51,23 +51,6 @@ QDateTime comoFechaHora(const QVariant& v)
     return v.toDateTime();
 }
 
-bool esNumero(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A value in a layout tag: `mapa[nombre]` as its format shows it, and for numbers also
 // `nombre_miles`.
 void ponerValor(mstch::map& mapa, const QString& nombre, const QVariant& valor, Formato formato)
@@ -241,6 +224,23 @@ private:
 };
 
 }  // namespace
+
+bool esNumero(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString textoInforme(const QVariant& valor, Formato formato)
 {

@@ -76,6 +76,9 @@ private:
     QDateTime m_momento;
 };
 
+// True for a value of any numeric type the database gives.
+bool esNumero(const QVariant& v);
+
 // A value as a report shows it in `formato`; Ninguno: numbers plain ("0" or "0.00"), dates
 // dd/mm/yyyy (with hh:mm when not midnight), times hh:mm.
 QString textoInforme(const QVariant& valor, Formato formato);

@@ -1,5 +1,7 @@
 #include "reports/Xlsx.h"
 
+#include "reports/Informe.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <xlsxwriter.h>
@@ -75,18 +77,11 @@ void escribir(lxw_worksheet* hoja, int fila, int col, const QVariant& valor, lxw
         worksheet_write_datetime(hoja, fila, col, &d, formato);
         return;
     }
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        worksheet_write_number(hoja, fila, col, valor.toDouble(), formato);
-        return;
     default:
-        worksheet_write_string(hoja, fila, col, valor.toString().trimmed().toUtf8().constData(), nullptr);
+        if (esNumero(valor))
+            worksheet_write_number(hoja, fila, col, valor.toDouble(), formato);
+        else
+            worksheet_write_string(hoja, fila, col, valor.toString().trimmed().toUtf8().constData(), nullptr);
     }
 }
 
