@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6sql6-ibase qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils firebird-dev
-  libsodium-dev pxlib-dev libmstch-dev
+  libsodium-dev pxlib-dev libmstch-dev libxlsxwriter-dev
 )
 if [ "${1:-}" = test ]; then
   packages+=(firebird3.0-server libbenchmark-dev xvfb xauth)

@@ -29,7 +29,11 @@ QString format(double value, bool withDecimals)
 
 QString formatThousands(double value, bool withDecimals)
 {
-    const QString plain = format(value, withDecimals);
+    return groupThousands(format(value, withDecimals));
+}
+
+QString groupThousands(const QString& plain)
+{
     const bool negative = plain.startsWith(QLatin1Char('-'));
     QString digits = negative ? plain.mid(1) : plain;
     QString fraction;

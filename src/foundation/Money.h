@@ -13,4 +13,8 @@ QString format(double value, bool withDecimals = false);
 // The amount for printouts: thousands grouped with "." as in Chile ("12.345").
 QString formatThousands(double value, bool withDecimals = false);
 
+// A plain number text ("-12345.5") with its thousands grouped by "." and "," before the
+// decimals ("-12.345,5").
+QString groupThousands(const QString& plain);
+
 }  // namespace abarrix::money

@@ -1,5 +1,6 @@
 #include "menus/TPrincipal.h"
 
+#include "menus/TMenuInformes.h"
 #include "menus/TMenuMantencion.h"
 #include "foundation/AppContext.h"
 #include "foundation/Navegacion.h"
@@ -106,7 +107,9 @@ void TPrincipal::abrirInformes()
 {
     if (!m_verificaPrivilegios(1))
         return;
-    // The reports menu TMenuInformes opens here.
+    if (!m_informes)
+        m_informes = std::make_unique<TMenuInformes>(m_ctx, this);
+    abrir(*m_informes);
 }
 
 void TPrincipal::irConsola()

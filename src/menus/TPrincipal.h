@@ -12,6 +12,7 @@ class TPrincipal;
 namespace abarrix {
 
 class TForm_IrConsola;
+class TMenuInformes;
 class TMenuMantencion;
 class TSalaVenta;
 struct AppContext;
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<TSalaVenta> m_salaVenta;
     std::unique_ptr<TForm_IrConsola> m_irConsola;
     std::unique_ptr<TMenuMantencion> m_mantencion;
+    std::unique_ptr<TMenuInformes> m_informes;
     std::function<bool()> m_verificaPersona;
     std::function<void()> m_recargarAjustes;
 };

@@ -4,6 +4,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
+#include "menus/TFormMenuBoletas.h"
 #include "sales/ui/TAjusteCaja.h"
 #include "sales/ui/TOprVenta.h"
 #include "ui_TSalaVenta.h"
@@ -68,7 +69,9 @@ void TSalaVenta::abrirAjustes()
 
 void TSalaVenta::abrirCorrelativo()
 {
-    // The receipts menu TFormMenuBoletas opens here.
+    if (!m_menuBoletas)
+        m_menuBoletas = std::make_unique<TFormMenuBoletas>(m_ctx, m_verificaPrivilegios, this);
+    abrir(*m_menuBoletas);
 }
 
 }  // namespace abarrix

@@ -14,6 +14,7 @@ namespace abarrix {
 struct AppContext;
 class TAjusteCaja;
 class TCancelaCredCli;
+class TFormMenuBoletas;
 class TOprVenta;
 
 // The sales floor menu: selling, price changes, debt payments, cash adjustments and the daily
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<TOprVenta> m_oprVenta;      // made on first use
     std::unique_ptr<TAjusteCaja> m_ajusteCaja;  // made on first use
     std::unique_ptr<TCancelaCredCli> m_cancelaCredito;  // made on first use
+    std::unique_ptr<TFormMenuBoletas> m_menuBoletas;    // made on first use
 };
 
 }  // namespace abarrix

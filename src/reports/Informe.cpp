@@ -33,35 +33,33 @@ QString textoNumero(double v)
     return money::format(v, !esEntero(v));
 }
 
-QString textoFechaHora(const QDateTime& v)
+// A quantity with the decimals it has, up to three: "1.250", "0,5", "2,125".
+QString textoCantidad(double v)
 {
-    if (v.time() == QTime(0, 0))
-        return v.toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    QString simple = QString::number(money::round(v, 3), 'f', 3);
+    while (simple.endsWith(QLatin1Char('0')))
+        simple.chop(1);
+    if (simple.endsWith(QLatin1Char('.')))
+        simple.chop(1);
+    return money::groupThousands(simple == QStringLiteral("-0") ? QStringLiteral("0") : simple);
 }
 
-// A value in a layout tag: `mapa[nombre]`, and for numbers also `nombre_miles`.
-void ponerValor(mstch::map& mapa, const QString& nombre, const QVariant& valor)
+QDateTime comoFechaHora(const QVariant& v)
 {
-    QString texto;
-    if (valor.isNull()) {
-        texto.clear();
-    } else if (valor.typeId() == QMetaType::QDateTime) {
-        texto = textoFechaHora(valor.toDateTime());
-    } else if (valor.typeId() == QMetaType::QDate) {
-        texto = valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    } else if (valor.typeId() == QMetaType::QTime) {
-        texto = valor.toTime().toString(QStringLiteral("hh:mm"));
-    } else if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float
-               || valor.typeId() == QMetaType::Int || valor.typeId() == QMetaType::LongLong
-               || valor.typeId() == QMetaType::Short || valor.typeId() == QMetaType::UInt) {
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+// A value in a layout tag: `mapa[nombre]` as its format shows it, and for numbers also
+// `nombre_miles`.
+void ponerValor(mstch::map& mapa, const QString& nombre, const QVariant& valor, Formato formato)
+{
+    mapa[utf8(nombre)] = utf8(textoInforme(valor, formato));
+    if (esNumero(valor)) {
         const double v = valor.toDouble();
-        texto = textoNumero(v);
         mapa[utf8(nombre + QStringLiteral("_miles"))] = utf8(money::formatThousands(v, !esEntero(v)));
-    } else {
-        texto = valor.toString();
     }
-    mapa[utf8(nombre)] = utf8(texto);
 }
 
 // HTML escaping for values in the layout; mstch's own also escapes "/", which dates are full of.
@@ -88,18 +86,6 @@ std::string escaparHtml(const std::string& texto)
     throw ErrorInforme(QStringLiteral("El parámetro %1 (%2) de la plantilla %3 %4.")
                            .arg(indice)
                            .arg(nombre, p.archivo, que));
-}
-
-QDateTime leerFechaHora(const QString& texto)
-{
-    const QString limpio = texto.trimmed();
-    const qsizetype blanco = limpio.indexOf(QLatin1Char(' '));
-    const QDate fecha = leerFecha(blanco < 0 ? limpio : limpio.left(blanco));
-    const QString hora = blanco < 0 ? QString() : limpio.mid(blanco + 1).trimmed();
-    if (hora.isEmpty())
-        return fecha.isValid() ? QDateTime(fecha, QTime(0, 0)) : QDateTime();
-    const QTime t = leerHora(hora);
-    return fecha.isValid() && t.isValid() ? QDateTime(fecha, t) : QDateTime();
 }
 
 // The value read as the declared kind; invalid when it cannot be.
@@ -130,7 +116,169 @@ QVariant convertir(TipoParametro tipo, const QVariant& v)
     return {};
 }
 
+// The report's reading: a snapshot transaction of its own, never committed, so every data set
+// sees the same moment and nothing a statement might write survives. Inside a transaction the
+// caller opened, that one is used as it is.
+class Instantanea {
+public:
+    explicit Instantanea(Database& db) : m_db(db), m_propia(db.db().transaction()) {}
+    ~Instantanea()
+    {
+        if (m_propia)
+            m_db.db().rollback();
+    }
+    Instantanea(const Instantanea&) = delete;
+    Instantanea& operator=(const Instantanea&) = delete;
+
+private:
+    Database& m_db;
+    bool m_propia;
+};
+
+// Sums of some columns over some rows.
+struct Sumas {
+    QList<double> valores;
+    int cuenta = 0;
+
+    explicit Sumas(qsizetype columnas) : valores(columnas, 0.0) {}
+    void sumar(const QList<double>& fila)
+    {
+        for (qsizetype i = 0; i < valores.size(); ++i)
+            valores[i] += fila[i];
+        ++cuenta;
+    }
+};
+
+// Groups of consecutive rows with the same value of `totales.por`, with their sums, and the
+// grand totals, as layout sections <datos>_grupos and <datos>_total.
+class Agrupador {
+public:
+    Agrupador(const Totales& totales, const QMap<QString, Formato>& formatos, const QSqlRecord& campos,
+              const QString& datos)
+        : m_totales(totales), m_formatos(formatos), m_total(totales.sumar.size()), m_grupo(totales.sumar.size())
+    {
+        QStringList columnas = totales.sumar;
+        if (!totales.por.isEmpty())
+            columnas.prepend(totales.por);
+        for (const QString& c : columnas)
+            if (campos.indexOf(c) < 0)
+                throw ErrorInforme(QStringLiteral("Los totales de los datos %1 usan %2, que su consulta no trae.").arg(datos, c));
+        for (const QString& c : totales.sumar)
+            m_columnas.append(campos.indexOf(c));
+        m_por = totales.por.isEmpty() ? -1 : campos.indexOf(totales.por);
+    }
+
+    void agregar(const QSqlQuery& q, mstch::map fila)
+    {
+        QList<double> valores;
+        for (int c : m_columnas)
+            valores.append(q.value(c).toDouble());
+        m_total.sumar(valores);
+        if (m_por < 0)
+            return;
+        const QVariant clave = q.value(m_por);
+        if (m_grupo.cuenta > 0 && clave != m_clave)
+            cerrarGrupo();
+        m_clave = clave;
+        m_grupo.sumar(valores);
+        m_filas.push_back(std::move(fila));
+    }
+
+    void poner(mstch::map& contexto, const QString& datos)
+    {
+        if (m_grupo.cuenta > 0)
+            cerrarGrupo();
+        contexto[utf8(datos + QStringLiteral("_grupos"))] = std::move(m_grupos);
+        contexto[utf8(datos + QStringLiteral("_total"))] = mapaSumas(m_total);
+    }
+
+private:
+    mstch::map mapaSumas(const Sumas& s) const
+    {
+        mstch::map mapa;
+        for (qsizetype i = 0; i < s.valores.size(); ++i)
+            ponerValor(mapa, m_totales.sumar[i], s.valores[i], m_formatos.value(m_totales.sumar[i]));
+        mapa["CUENTA"] = utf8(QString::number(s.cuenta));
+        return mapa;
+    }
+
+    void cerrarGrupo()
+    {
+        mstch::map grupo = mapaSumas(m_grupo);
+        ponerValor(grupo, m_totales.por, m_clave, m_formatos.value(m_totales.por));
+        grupo["filas"] = std::move(m_filas);
+        m_grupos.push_back(std::move(grupo));
+        m_filas = mstch::array();
+        m_grupo = Sumas(m_totales.sumar.size());
+    }
+
+    const Totales m_totales;
+    const QMap<QString, Formato>& m_formatos;
+    QList<int> m_columnas;
+    int m_por = -1;
+    Sumas m_total;
+    Sumas m_grupo;
+    QVariant m_clave;
+    mstch::array m_filas;
+    mstch::array m_grupos;
+};
+
 }  // namespace
+
+bool esNumero(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString textoInforme(const QVariant& valor, Formato formato)
+{
+    if (valor.isNull() || !valor.isValid())
+        return {};
+    switch (formato) {
+    case Formato::Dinero:
+        return QStringLiteral("$ ") + money::formatThousands(valor.toDouble());
+    case Formato::Cantidad:
+        return textoCantidad(valor.toDouble());
+    case Formato::Entero:
+        return money::formatThousands(valor.toDouble());
+    case Formato::Fecha:
+        return comoFechaHora(valor).toString(QStringLiteral("dd/MM/yyyy"));
+    case Formato::FechaHora:
+        return comoFechaHora(valor).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    case Formato::Hora:
+        return (valor.typeId() == QMetaType::QTime ? valor.toTime() : valor.toDateTime().time())
+            .toString(QStringLiteral("hh:mm"));
+    case Formato::Ninguno:
+        break;
+    }
+    if (valor.typeId() == QMetaType::QDateTime) {
+        const QDateTime v = valor.toDateTime();
+        return v.toString(v.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm"));
+    }
+    if (valor.typeId() == QMetaType::QDate)
+        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (valor.typeId() == QMetaType::QTime)
+        return valor.toTime().toString(QStringLiteral("hh:mm"));
+    if (esNumero(valor))
+        return textoNumero(valor.toDouble());
+    // Fixed-width text comes padded with blanks, which no report wants.
+    QString texto = valor.toString();
+    while (texto.endsWith(QLatin1Char(' ')))
+        texto.chop(1);
+    return texto;
+}
 
 Informe::Informe(Database& db) : m_db(db) {}
 
@@ -192,40 +340,71 @@ Documento Informe::generar()
         if (!m_valores[i])
             fallaParametro(m_plantilla, i, QStringLiteral("no recibió valor"));
 
+    Documento d;
     mstch::map contexto;
-    for (int i = 0; i < m_plantilla.parametros.size(); ++i)
-        ponerValor(contexto, m_plantilla.parametros[i].nombre, *m_valores[i]);
-    const QDateTime ahora = QDateTime::currentDateTime();
+    for (int i = 0; i < m_plantilla.parametros.size(); ++i) {
+        const QString& nombre = m_plantilla.parametros[i].nombre;
+        ponerValor(contexto, nombre, *m_valores[i], m_plantilla.formatos.value(nombre.toUpper()));
+        d.parametros.append({nombre, *m_valores[i]});
+    }
+    const QDateTime ahora = m_momento.isValid() ? m_momento : QDateTime::currentDateTime();
     contexto["hoy"] = utf8(ahora.toString(QStringLiteral("dd/MM/yyyy")));
     contexto["ahora"] = utf8(ahora.toString(QStringLiteral("hh:mm")));
     contexto["titulo"] = utf8(m_plantilla.titulo);
 
-    for (const Consulta& c : m_plantilla.datos) {
-        const QString sql = sqlConFiltro(c.sql);
-        QVariantMap binds;
-        for (const QString& marcador : marcadoresSql(sql))
-            binds.insert(marcador, valorSql(marcador));
-        QSqlQuery q = m_db.exec(sql, binds);
-        mstch::array filas;
-        while (q.next()) {
-            const QSqlRecord r = q.record();
-            mstch::map fila;
-            for (int col = 0; col < r.count(); ++col)
-                ponerValor(fila, r.fieldName(col).toUpper(), q.value(col));
-            filas.push_back(std::move(fila));
-        }
-        contexto[utf8(c.nombre)] = std::move(filas);
+    {
+        const Instantanea lectura(m_db);
+        for (const Consulta& c : m_plantilla.datos)
+            d.tablas.append(leerDatos(c, contexto));
     }
 
-    Documento d;
     d.archivo = m_plantilla.archivo;
     d.titulo = m_plantilla.titulo;
     d.papelMm = m_plantilla.papelMm;
     d.horizontal = m_plantilla.horizontal;
     d.margenMm = m_plantilla.margenMm;
+    d.formatos = m_plantilla.formatos;
     mstch::config::escape = escaparHtml;
     d.html = QString::fromStdString(mstch::render(utf8(m_plantilla.diseno), contexto));
     return d;
+}
+
+TablaInforme Informe::leerDatos(const Consulta& c, mstch::map& contexto) const
+{
+    const QString sql = sqlConFiltro(c.sql);
+    // The filter text joins the statement here, so what reaches the database is checked whole.
+    if (const QString falta = faltaLectura(sql, false); !falta.isEmpty())
+        throw ErrorInforme(QStringLiteral("Los datos %1 de la plantilla %2 sólo pueden leer: %3.")
+                               .arg(c.nombre, m_plantilla.archivo, falta));
+    QVariantMap binds;
+    for (const QString& marcador : marcadoresSql(sql))
+        binds.insert(marcador, valorSql(marcador));
+    QSqlQuery q = m_db.exec(sql, binds);
+    const QSqlRecord campos = q.record();
+    TablaInforme tabla;
+    tabla.nombre = c.nombre;
+    for (int col = 0; col < campos.count(); ++col)
+        tabla.columnas.append(campos.fieldName(col).toUpper());
+    std::optional<Agrupador> grupos;
+    if (m_plantilla.totales.contains(c.nombre.toLower()))
+        grupos.emplace(m_plantilla.totales[c.nombre.toLower()], m_plantilla.formatos, campos, c.nombre);
+    mstch::array filas;
+    while (q.next()) {
+        mstch::map fila;
+        QVariantList valores;
+        for (int col = 0; col < tabla.columnas.size(); ++col) {
+            valores.append(q.value(col));
+            ponerValor(fila, tabla.columnas[col], valores.last(), m_plantilla.formatos.value(tabla.columnas[col]));
+        }
+        tabla.filas.append(valores);
+        if (grupos)
+            grupos->agregar(q, fila);
+        filas.push_back(std::move(fila));
+    }
+    contexto[utf8(c.nombre)] = std::move(filas);
+    if (grupos)
+        grupos->poner(contexto, c.nombre);
+    return tabla;
 }
 
 namespace {
@@ -259,30 +438,36 @@ bool informarFallas(Prompter& prompter, const std::function<void()>& informe)
     return false;
 }
 
+Documento llenarInforme(Database& db, const PedidoInforme& pedido)
+{
+    Informe informe(db);
+    informe.abrir(pedido.archivo);
+    if (pedido.parametros.size() != informe.parametros().size())
+        throw ErrorInforme(QStringLiteral("La plantilla de informe %1 declara %2 parámetros y el informe entrega %3.")
+                               .arg(pedido.archivo)
+                               .arg(informe.parametros().size())
+                               .arg(pedido.parametros.size()));
+    switch (pedido.filtro) {
+    case PedidoInforme::Filtro::Propio:
+        informe.filtroPropio();
+        break;
+    case PedidoInforme::Filtro::Ninguno:
+        informe.limpiarFiltro();
+        break;
+    case PedidoInforme::Filtro::Nombrado:
+        informe.usarFiltro(pedido.nombreFiltro);
+        break;
+    }
+    for (int i = 0; i < pedido.parametros.size(); ++i)
+        informe.setParametro(i, pedido.parametros[i]);
+    informe.setMomento(pedido.momento);
+    return informe.generar();
+}
+
 void ejecutarInforme(Database& db, const PedidoInforme& pedido, SalidaInforme& salida)
 {
     conEspera(salida, [&] {
-        Informe informe(db);
-        informe.abrir(pedido.archivo);
-        if (pedido.parametros.size() != informe.parametros().size())
-            throw ErrorInforme(QStringLiteral("La plantilla de informe %1 declara %2 parámetros y el informe entrega %3.")
-                                   .arg(pedido.archivo)
-                                   .arg(informe.parametros().size())
-                                   .arg(pedido.parametros.size()));
-        switch (pedido.filtro) {
-        case PedidoInforme::Filtro::Propio:
-            informe.filtroPropio();
-            break;
-        case PedidoInforme::Filtro::Ninguno:
-            informe.limpiarFiltro();
-            break;
-        case PedidoInforme::Filtro::Nombrado:
-            informe.usarFiltro(pedido.nombreFiltro);
-            break;
-        }
-        for (int i = 0; i < pedido.parametros.size(); ++i)
-            informe.setParametro(i, pedido.parametros[i]);
-        const Documento documento = informe.generar();
+        const Documento documento = llenarInforme(db, pedido);
         salida.cerrarOpciones();
         if (pedido.destino == Destino::Impresora)
             salida.imprimir(documento, std::max(1, pedido.copias));

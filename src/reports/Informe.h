@@ -3,9 +3,11 @@
 #include "reports/Plantilla.h"
 #include "reports/SalidaInforme.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QVariant>
 #include <functional>
+#include <mstch/mstch.hpp>
 #include <optional>
 
 namespace abarrix {
@@ -53,19 +55,33 @@ public:
     // list, the kind differs from the declared one, or the value cannot be read as that kind.
     void setParametro(int indice, const ValorParametro& valor);
 
-    // Runs the queries with the parameters bound and fills the layout. Throws ErrorInforme for a
-    // parameter not set, DbError for the database.
+    // The moment the report says it was made ({{hoy}}, {{ahora}}); unset: when generar() runs.
+    void setMomento(const QDateTime& momento) { m_momento = momento; }
+
+    // Runs the queries with the parameters bound, all in one snapshot of the database that is
+    // rolled back afterwards (or in the caller's transaction when one is open), and fills the
+    // layout with the formats, groups and totals the template asks for. Throws ErrorInforme for
+    // a parameter not set or a total of a column the data lacks, DbError for the database.
     Documento generar();
 
 private:
     QString sqlConFiltro(const QString& sql) const;
+    TablaInforme leerDatos(const Consulta& consulta, mstch::map& contexto) const;
     QVariant valorSql(const QString& nombre) const;
 
     Database& m_db;
     Plantilla m_plantilla;
     QList<std::optional<QVariant>> m_valores;  // converted, by position
     std::optional<QString> m_filtro;           // unset: the template's own; empty: none
+    QDateTime m_momento;
 };
+
+// True for a value of any numeric type the database gives.
+bool esNumero(const QVariant& v);
+
+// A value as a report shows it in `formato`; Ninguno: numbers plain ("0" or "0.00"), dates
+// dd/mm/yyyy (with hh:mm when not midnight), times hh:mm.
+QString textoInforme(const QVariant& valor, Formato formato);
 
 enum class Destino { Ventana, Impresora };
 
@@ -78,7 +94,11 @@ struct PedidoInforme {
     QString nombreFiltro;
     Destino destino = Destino::Ventana;
     int copias = 1;
+    QDateTime momento;  // unset: now
 };
+
+// The template opened, its parameters checked and set, the filter chosen, and the report filled.
+Documento llenarInforme(Database& db, const PedidoInforme& pedido);
 
 // The report runner: wait cursor on (and off again whatever happens), the template opened, its
 // parameter list checked against the values, the filter set, fresh data read, the options dialog

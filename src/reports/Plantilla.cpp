@@ -21,6 +21,16 @@ const QMap<QString, TipoParametro>& tiposPorNombre()
     return tipos;
 }
 
+const QMap<QString, Formato>& formatosPorNombre()
+{
+    static const QMap<QString, Formato> formatos{
+        {QStringLiteral("dinero"), Formato::Dinero},     {QStringLiteral("cantidad"), Formato::Cantidad},
+        {QStringLiteral("entero"), Formato::Entero},     {QStringLiteral("fecha"), Formato::Fecha},
+        {QStringLiteral("fechahora"), Formato::FechaHora}, {QStringLiteral("hora"), Formato::Hora},
+    };
+    return formatos;
+}
+
 // Paper sizes by name, portrait, in millimetres.
 QSizeF papelConNombre(const QString& nombre)
 {
@@ -53,7 +63,7 @@ public:
 
     Plantilla analizar()
     {
-        enum class Seccion { Ninguna, Informe, Parametros, Datos, Filtro };
+        enum class Seccion { Ninguna, Informe, Parametros, Datos, Filtro, Formatos, Totales };
         Seccion seccion = Seccion::Ninguna;
         QString* texto = nullptr;  // where SQL lines go
         static const QRegularExpression cabecera(QStringLiteral(R"(^\[\s*(\S+)(?:\s+([^\]]*?))?\s*\]\s*$)"));
@@ -76,6 +86,11 @@ public:
                 } else if (nombre == QStringLiteral("datos")) {
                     seccion = Seccion::Datos;
                     texto = nuevaConsulta(arg);
+                } else if (nombre == QStringLiteral("formatos")) {
+                    seccion = Seccion::Formatos;
+                } else if (nombre == QStringLiteral("totales")) {
+                    seccion = Seccion::Totales;
+                    nuevosTotales(arg);
                 } else if (nombre == QStringLiteral("filtro")) {
                     seccion = Seccion::Filtro;
                     texto = nuevoFiltro(arg);
@@ -97,6 +112,14 @@ public:
             case Seccion::Parametros:
                 if (!esComentario(limpia))
                     parametro(limpia);
+                break;
+            case Seccion::Formatos:
+                if (!esComentario(limpia))
+                    formato(limpia);
+                break;
+            case Seccion::Totales:
+                if (!esComentario(limpia))
+                    total(limpia);
                 break;
             case Seccion::Ninguna:
                 if (!esComentario(limpia))
@@ -152,13 +175,52 @@ private:
         return &m_plantilla.filtros[clave];
     }
 
-    void opcion(const QString& limpia)
+    void nuevosTotales(const QString& nombre)
+    {
+        if (nombre.isEmpty() || nombre.contains(QLatin1Char(' ')))
+            falla(QStringLiteral("[totales] necesita el nombre de unos datos"));
+        if (m_plantilla.totales.contains(nombre.toLower()))
+            falla(QStringLiteral("los totales de %1 están repetidos").arg(nombre));
+        m_totales = &m_plantilla.totales[nombre.toLower()];
+    }
+
+    QPair<QString, QString> claveValor(const QString& limpia) const
     {
         const qsizetype igual = limpia.indexOf(QLatin1Char('='));
         if (igual < 0)
             falla(QStringLiteral("se esperaba clave = valor"));
-        const QString clave = limpia.left(igual).trimmed().toLower();
-        const QString valor = limpia.mid(igual + 1).trimmed();
+        return {limpia.left(igual).trimmed().toLower(), limpia.mid(igual + 1).trimmed()};
+    }
+
+    void total(const QString& limpia)
+    {
+        const auto [clave, valor] = claveValor(limpia);
+        if (clave == QStringLiteral("por")) {
+            m_totales->por = valor.toUpper();
+        } else if (clave == QStringLiteral("sumar")) {
+            for (const QString& columna : valor.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                m_totales->sumar.append(columna.trimmed().toUpper());
+        } else {
+            falla(QStringLiteral("en [totales] van por = COLUMNA y sumar = COLUMNAS"));
+        }
+    }
+
+    void formato(const QString& limpia)
+    {
+        static const QRegularExpression forma(QStringLiteral(R"(^([A-Za-z_]\w*)\s+(\S+)$)"));
+        const auto m = forma.match(limpia);
+        if (!m.hasMatch())
+            falla(QStringLiteral("se esperaba \"NOMBRE formato\""));
+        const QString tipo = m.captured(2).toLower();
+        if (!formatosPorNombre().contains(tipo))
+            falla(QStringLiteral("formato desconocido \"%1\" (dinero, cantidad, entero, fecha, fechahora, hora)")
+                      .arg(m.captured(2)));
+        m_plantilla.formatos.insert(m.captured(1).toUpper(), formatosPorNombre().value(tipo));
+    }
+
+    void opcion(const QString& limpia)
+    {
+        const auto [clave, valor] = claveValor(limpia);
         if (clave == QStringLiteral("titulo") || clave == QStringLiteral("título")) {
             m_plantilla.titulo = valor;
         } else if (clave == QStringLiteral("papel")) {
@@ -211,6 +273,13 @@ private:
                 fallaGeneral(QStringLiteral("%1 usa :%2, que no está entre los parámetros").arg(donde, marcador));
     }
 
+    void verificarLectura(const QString& sql, bool filtro, const QString& donde) const
+    {
+        const QString falta = faltaLectura(sql, filtro);
+        if (!falta.isEmpty())
+            fallaGeneral(QStringLiteral("%1 sólo pueden leer: %2").arg(donde, falta));
+    }
+
     void verificar() const
     {
         if (!m_tieneDiseno)
@@ -219,16 +288,30 @@ private:
             if (c.sql.trimmed().isEmpty())
                 fallaGeneral(QStringLiteral("los datos %1 no tienen consulta").arg(c.nombre));
             verificarMarcadores(c.sql, QStringLiteral("los datos %1").arg(c.nombre));
+            verificarLectura(c.sql, false, QStringLiteral("los datos %1").arg(c.nombre));
         }
         verificarMarcadores(m_plantilla.filtroPropio, QStringLiteral("el filtro propio"));
-        for (auto it = m_plantilla.filtros.cbegin(); it != m_plantilla.filtros.cend(); ++it)
+        verificarLectura(m_plantilla.filtroPropio, true, QStringLiteral("el filtro propio"));
+        for (auto it = m_plantilla.filtros.cbegin(); it != m_plantilla.filtros.cend(); ++it) {
             verificarMarcadores(it.value(), QStringLiteral("el filtro %1").arg(it.key()));
+            verificarLectura(it.value(), true, QStringLiteral("el filtro %1").arg(it.key()));
+        }
+        for (auto it = m_plantilla.totales.cbegin(); it != m_plantilla.totales.cend(); ++it) {
+            const bool existe = std::any_of(m_plantilla.datos.cbegin(), m_plantilla.datos.cend(), [&](const Consulta& c) {
+                return c.nombre.compare(it.key(), Qt::CaseInsensitive) == 0;
+            });
+            if (!existe)
+                fallaGeneral(QStringLiteral("hay totales de %1, que no son datos de la plantilla").arg(it.key()));
+            if (it->sumar.isEmpty())
+                fallaGeneral(QStringLiteral("los totales de %1 no dicen qué sumar").arg(it.key()));
+        }
     }
 
     QString m_archivo;
     QStringList m_lineas;
     qsizetype m_nro = 0;
     bool m_tieneDiseno = false;
+    Totales* m_totales = nullptr;  // the [totales] section being read
     Plantilla m_plantilla;
 };
 
@@ -240,6 +323,63 @@ QString nombreTipo(TipoParametro tipo)
     for (auto it = tipos.cbegin(); it != tipos.cend(); ++it)
         if (it.value() == tipo)
             return it.key();
+    return {};
+}
+
+namespace {
+
+// The words of a statement in upper case, outside literals, quoted names and comments; `;`
+// comes as a word of its own.
+QStringList palabrasSql(const QString& sql)
+{
+    QStringList palabras;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype fin = sql.indexOf(c, i + 1);
+            i = fin < 0 ? sql.size() : fin;
+        } else if (sql.mid(i, 2) == QStringLiteral("--")) {
+            const qsizetype fin = sql.indexOf(QLatin1Char('\n'), i);
+            i = fin < 0 ? sql.size() : fin;
+        } else if (sql.mid(i, 2) == QStringLiteral("/*")) {
+            const qsizetype fin = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = fin < 0 ? sql.size() : fin + 1;
+        } else if (c == QLatin1Char(';')) {
+            palabras.append(QStringLiteral(";"));
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            qsizetype fin = i + 1;
+            while (fin < sql.size() && (sql[fin].isLetterOrNumber() || sql[fin] == QLatin1Char('_') || sql[fin] == QLatin1Char('$')))
+                ++fin;
+            palabras.append(sql.mid(i, fin - i).toUpper());
+            i = fin - 1;
+        }
+    }
+    return palabras;
+}
+
+}  // namespace
+
+QString faltaLectura(const QString& sql, bool filtro)
+{
+    // Inside a select only these can write or lock anything that outlives the report's snapshot
+    // (which is rolled back, undoing whatever a procedure it calls may write).
+    static const QStringList prohibidas{QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                        QStringLiteral("DELETE"), QStringLiteral("MERGE"),
+                                        QStringLiteral("EXECUTE"), QStringLiteral("GEN_ID"),
+                                        QStringLiteral("LOCK"), QStringLiteral("RDB$SET_CONTEXT"),
+                                        QStringLiteral("RETURNING")};
+    const QStringList palabras = palabrasSql(sql);
+    if (!filtro && (palabras.isEmpty() || (palabras.first() != QStringLiteral("SELECT") && palabras.first() != QStringLiteral("WITH"))))
+        return QStringLiteral("la consulta debe empezar con select");
+    for (qsizetype i = 0; i < palabras.size(); ++i) {
+        const QString& p = palabras[i];
+        if (p == QStringLiteral(";"))
+            return QStringLiteral("una sola consulta, sin \";\"");
+        if (prohibidas.contains(p))
+            return QStringLiteral("no se permite %1").arg(p.toLower());
+        if (p == QStringLiteral("NEXT") && i + 1 < palabras.size() && palabras[i + 1] == QStringLiteral("VALUE"))
+            return QStringLiteral("no se permite next value");
+    }
     return {};
 }
 

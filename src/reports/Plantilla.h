@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace abarrix::reports {
@@ -21,10 +22,22 @@ namespace abarrix::reports {
 //   [filtro <name>]            a further filter a caller may ask for by name
 //   [diseño]                   the layout to the end of the file: HTML with Mustache tags
 //
+//   [formatos]                 one "NAME format" per line for columns and parameters of that name:
+//                              dinero ("$ 10.000"), cantidad (its decimals, up to three), entero,
+//                              fecha (dd/mm/yyyy), fechahora, hora
+//   [totales <name>]           por = COLUMN (optional: rows grouped while it keeps its value)
+//                              sumar = COLUMN, COLUMN ... (subtotals per group and grand totals)
+//
+// Data sets only read: a statement is a single select (or with ... select) that names no
+// writing statement, generator or lock; the runner reads all of them in one snapshot that is
+// never committed.
+//
 // In the layout every parameter is a tag by its name; each data set is a section of its rows
 // ({{#name}}...{{/name}}) whose columns are tags by their (upper-case) names; numbers also come
 // as NAME_miles (thousands grouped, "12.345"); {{hoy}} and {{ahora}} are the date and time of
-// the run. <thead> rows of a table repeat on every page.
+// the run. A data set with [totales] also gives {{#name_grupos}} (each group: the grouping
+// column, the sums, CUENTA and {{#filas}}) and {{#name_total}} (the sums and CUENTA of all rows).
+// <thead> rows of a table repeat on every page.
 enum class TipoParametro { Texto, Numero, Fecha, FechaHora, Hora };
 
 QString nombreTipo(TipoParametro tipo);
@@ -39,6 +52,14 @@ struct Consulta {
     QString sql;
 };
 
+enum class Formato { Ninguno, Dinero, Cantidad, Entero, Fecha, FechaHora, Hora };
+
+// Subtotals and grand totals of one data set.
+struct Totales {
+    QString por;  // empty: grand totals only
+    QStringList sumar;
+};
+
 struct Plantilla {
     QString archivo;
     QString titulo;
@@ -50,6 +71,8 @@ struct Plantilla {
     bool tieneFiltroPropio = false;
     QString filtroPropio;
     QMap<QString, QString> filtros;  // by lower-case name
+    QMap<QString, Formato> formatos;  // by upper-case column or parameter name
+    QMap<QString, Totales> totales;   // by lower-case data set name
     QString diseno;
 };
 
@@ -70,6 +93,9 @@ private:
 Plantilla leerPlantilla(const QString& archivo);
 // The same from its text; `archivo` only names it in messages.
 Plantilla analizarPlantilla(const QString& texto, const QString& archivo);
+
+// Why `sql` (a data set, or a filter when `filtro`) is not a plain read; empty when it is.
+QString faltaLectura(const QString& sql, bool filtro);
 
 // The :Name placeholders of a statement, outside quoted literals, in order of appearance.
 QStringList marcadoresSql(const QString& sql);

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "reports/Plantilla.h"
+
+#include <QPair>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
 
 namespace abarrix::reports {
 
+// The rows one data set of a report read, as the database gave them (for spreadsheets).
+struct TablaInforme {
+    QString nombre;
+    QStringList columnas;
+    QList<QVariantList> filas;
+};
+
 // A filled report, ready to be shown or printed: rich text (HTML) for QTextDocument, with the
-// page the template asks for.
+// page the template asks for; and the values it was filled with, for exports.
 struct Documento {
     QString archivo;        // the template it was filled from
     QString titulo;         // window caption and print job name
@@ -14,6 +25,9 @@ struct Documento {
     QSizeF papelMm;         // paper size in millimetres; empty: the printer's own
     bool horizontal = false;
     double margenMm = 10;
+    QList<QPair<QString, QVariant>> parametros;  // by position, converted to their kinds
+    QList<TablaInforme> tablas;                  // in the template's order
+    QMap<QString, Formato> formatos;             // the template's, by upper-case name
 };
 
 // Where the report runner sends a report. The program's implementation shows a maximised print

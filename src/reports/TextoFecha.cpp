@@ -30,4 +30,16 @@ QString textoFecha(const QDate& fecha)
     return fecha.toString(QStringLiteral("d/MM/yyyy"));
 }
 
+QDateTime leerFechaHora(const QString& texto)
+{
+    const QString limpio = texto.trimmed();
+    const qsizetype blanco = limpio.indexOf(QLatin1Char(' '));
+    const QDate fecha = leerFecha(blanco < 0 ? limpio : limpio.left(blanco));
+    const QString hora = blanco < 0 ? QString() : limpio.mid(blanco + 1).trimmed();
+    if (hora.isEmpty())
+        return fecha.isValid() ? QDateTime(fecha, QTime(0, 0)) : QDateTime();
+    const QTime t = leerHora(hora);
+    return fecha.isValid() && t.isValid() ? QDateTime(fecha, t) : QDateTime();
+}
+
 }  // namespace abarrix::reports

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -11,6 +12,10 @@ namespace abarrix::reports {
 // name a real day or time (the 31st of February is refused).
 QDate leerFecha(const QString& texto);
 QTime leerHora(const QString& texto);
+
+// A date text, a blank and a time text; the date alone is midnight. Invalid when either part
+// is.
+QDateTime leerFechaHora(const QString& texto);
 
 // Today as the options dialog writes it: "d/mm/yyyy".
 QString textoFecha(const QDate& fecha);

@@ -259,6 +259,8 @@ private slots:
     void noTableOrColumnBeyondTheLayout()
     {
         QSet<QString> esperadas{QStringLiteral("ESQUEMA")};
+        // The work tables the report procedures DETALLEOPERVTA and GENERARANKING fill.
+        esperadas << QStringLiteral("DETOPERVTA") << QStringLiteral("RANKING");
         for (const auto& [tabla, lista] : kTablas) {
             esperadas << tabla;
             QCOMPARE(m_columnas.value(tabla).size(), columnasEsperadas(lista).size());

@@ -133,6 +133,11 @@ private slots:
     void convencionDelEjecutor();
     void errorRestauraElCursor();
     void instalaSinPisar();
+    void formatos_data();
+    void formatos();
+    void gruposYTotales();
+    void totalDeColumnaQueFalta();
+    void nadaDeLoQueLeeQueda();
 };
 
 void TestInforme::plantillaRota_data()
@@ -151,6 +156,21 @@ void TestInforme::plantillaRota_data()
     QTest::newRow("datos sin nombre") << QByteArray("[datos]\nselect 1 from RDB$DATABASE\n") + diseno << "[datos] necesita un nombre";
     QTest::newRow("datos sin consulta") << QByteArray("[datos d]\n") + diseno << "los datos d no tienen consulta";
     QTest::newRow("opción desconocida") << QByteArray("[informe]\ncolor = rojo\n") + diseno << "opción desconocida \"color\"";
+    QTest::newRow("datos que escriben") << QByteArray("[datos d]\nupdate CAJAS set NOMBRE = 'x'\n") + diseno
+                                        << "los datos d sólo pueden leer: la consulta debe empezar con select";
+    QTest::newRow("select que borra") << QByteArray("[datos d]\nselect 1 from RDB$DATABASE;\ndelete from CAJAS\n") + diseno
+                                      << "sólo pueden leer: una sola consulta";
+    QTest::newRow("generador") << QByteArray("[datos d]\nselect gen_id(GEN_NROOPERACION, 1) from RDB$DATABASE\n") + diseno
+                               << "no se permite gen_id";
+    QTest::newRow("siguiente valor") << QByteArray("[datos d]\nselect next value for GEN_NROOPERACION from RDB$DATABASE\n") + diseno
+                                     << "no se permite next value";
+    QTest::newRow("bloqueo") << QByteArray("[datos d]\nselect * from CAJAS with lock\n") + diseno << "no se permite lock";
+    QTest::newRow("filtro que escribe") << QByteArray("[datos d]\nselect * from CAJAS {filtro}\n[filtro]\n; delete from CAJAS\n") + diseno
+                                        << "el filtro propio sólo pueden leer";
+    QTest::newRow("totales sin datos") << QByteArray("[totales x]\nsumar = A\n") + diseno << "hay totales de x";
+    QTest::newRow("totales sin sumas") << QByteArray("[datos d]\nselect 1 from RDB$DATABASE\n[totales d]\npor = A\n") + diseno
+                                       << "los totales de d no dicen qué sumar";
+    QTest::newRow("formato desconocido") << QByteArray("[formatos]\nTOTAL plata\n") + diseno << "formato desconocido \"plata\"";
 }
 
 void TestInforme::plantillaRota()
@@ -364,7 +384,9 @@ void TestInforme::instalaSinPisar()
     instalarPlantillas(r);
     for (const char* nombre : {"VtaConta.rpt", "VtaConta2.rpt", "VtaConta3.rpt", "Prueba.rpt", "LEEME.txt"})
         QVERIFY2(QFile::exists(r.reports() + "/" + nombre), nombre);
-    for (const char* nombre : {"VtaConta.rpt", "VtaConta2.rpt", "VtaConta3.rpt", "Prueba.rpt"})
+    const QStringList enviadas = QDir(r.reports()).entryList({"*.rpt"}, QDir::Files);
+    QVERIFY(enviadas.size() >= 4);
+    for (const QString& nombre : enviadas)
         leerPlantilla(rutaPlantilla(r, nombre));  // every shipped template reads cleanly
 
     // A shop's edited template stays (whatever its letter case); a missing one comes back.
@@ -378,6 +400,108 @@ void TestInforme::instalaSinPisar()
     QCOMPARE(editada.readAll(), QByteArray("editada"));
     QVERIFY(QFile::exists(r.reports() + "/Prueba.rpt"));
     QVERIFY(QFileInfo(r.reports() + "/Prueba.rpt").isWritable());
+}
+
+void TestInforme::formatos_data()
+{
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("dinero") << QVariant(10000.0) << int(Formato::Dinero) << "$ 10.000";
+    QTest::newRow("dinero redondeado") << QVariant(1234567.5) << int(Formato::Dinero) << "$ 1.234.568";
+    QTest::newRow("dinero negativo") << QVariant(-2500.0) << int(Formato::Dinero) << "$ -2.500";
+    QTest::newRow("cantidad entera") << QVariant(1250.0) << int(Formato::Cantidad) << "1.250";
+    QTest::newRow("cantidad con decimales") << QVariant(0.5) << int(Formato::Cantidad) << "0,5";
+    QTest::newRow("cantidad de tres decimales") << QVariant(2.1254) << int(Formato::Cantidad) << "2,125";
+    QTest::newRow("entero") << QVariant(15300.4) << int(Formato::Entero) << "15.300";
+    QTest::newRow("fecha de fecha y hora") << QVariant(QDateTime(QDate(2026, 3, 7), QTime(14, 5))) << int(Formato::Fecha) << "07/03/2026";
+    QTest::newRow("fecha y hora") << QVariant(QDateTime(QDate(2026, 3, 7), QTime(14, 5))) << int(Formato::FechaHora) << "07/03/2026 14:05";
+    QTest::newRow("hora") << QVariant(QDateTime(QDate(2026, 3, 7), QTime(9, 5))) << int(Formato::Hora) << "09:05";
+    QTest::newRow("nulo") << QVariant() << int(Formato::Dinero) << "";
+    QTest::newRow("sin formato") << QVariant(12.5) << int(Formato::Ninguno) << "12.50";
+}
+
+void TestInforme::formatos()
+{
+    QFETCH(QVariant, valor);
+    QFETCH(int, formato);
+    QFETCH(QString, texto);
+    QCOMPARE(textoInforme(valor, Formato(formato)), texto);
+}
+
+namespace {
+
+const char* kGrupos = R"([parametros]
+Desde  numero
+
+[datos cajas]
+select iif(CAJA_ID < 3, 'A', 'B') as GRUPO, CAJA_ID, CAJA_ID * 1000.5 as MONTO,
+       cast('2026-03-07 10:30' as timestamp) as DIA
+  from CAJAS where CAJA_ID >= :Desde
+ order by 1, 2
+
+[formatos]
+MONTO   dinero
+DIA     fecha
+CAJA_ID cantidad
+
+[totales cajas]
+por = GRUPO
+sumar = MONTO, CAJA_ID
+
+[diseño]
+{{#cajas_grupos}}[{{GRUPO}}:{{#filas}}{{CAJA_ID}}={{MONTO}} {{DIA}};{{/filas}}sub {{MONTO}} {{CAJA_ID}} n{{CUENTA}}]{{/cajas_grupos}}
+{{#cajas_total}}total {{MONTO}} ({{MONTO_miles}}) n{{CUENTA}}{{/cajas_total}}
+)";
+
+}  // namespace
+
+void TestInforme::gruposYTotales()
+{
+    Fixture f;
+    const QString ruta = escribir(f.root.path(), "Grupos.rpt", kGrupos);
+    PedidoInforme pedido = pedidoDe(ruta, {ValorParametro::numero(1)});
+    Documento d = llenarInforme(f.base.db(), pedido);
+    QCOMPARE(d.html.trimmed(), QString("[A:1=$ 1.000 07/03/2026;2=$ 2.001 07/03/2026;sub $ 3.002 3 n2]"
+                                       "[B:3=$ 3.002 07/03/2026;4=$ 4.002 07/03/2026;sub $ 7.004 7 n2]\n"
+                                       "total $ 10.005 (10.005) n4"));
+    // The raw rows travel with the document for spreadsheets.
+    QCOMPARE(d.tablas.size(), 1);
+    QCOMPARE(d.tablas[0].columnas, (QStringList{"GRUPO", "CAJA_ID", "MONTO", "DIA"}));
+    QCOMPARE(d.tablas[0].filas.size(), 4);
+    QCOMPARE(d.tablas[0].filas[3][2].toDouble(), 4002.0);
+
+    // No rows: no groups, totals of zero.
+    pedido.parametros = {ValorParametro::numero(100)};
+    d = llenarInforme(f.base.db(), pedido);
+    QCOMPARE(d.html.trimmed(), QString("total $ 0 (0) n0"));
+}
+
+void TestInforme::totalDeColumnaQueFalta()
+{
+    Fixture f;
+    const QString ruta = escribir(f.root.path(), "Falta.rpt",
+                                  "[datos d]\nselect CAJA_ID from CAJAS\n[totales d]\nsumar = MONTO\n[diseño]\n");
+    try {
+        llenarInforme(f.base.db(), pedidoDe(ruta, {}));
+        QFAIL("accepted");
+    } catch (const ErrorInforme& e) {
+        QCOMPARE(e.mensaje(), QString("Los totales de los datos d usan MONTO, que su consulta no trae."));
+    }
+}
+
+void TestInforme::nadaDeLoQueLeeQueda()
+{
+    // A selectable procedure may write; the report's snapshot is rolled back, so nothing stays.
+    Fixture f;
+    f.base.db().exec("create procedure ESCRIBE returns (N integer) as begin "
+                     "insert into CAJAS (CAJA_ID, NOMBRE) values (99, 'INTRUSA'); N = 1; suspend; end");
+    const QString ruta = escribir(f.root.path(), "Escribe.rpt",
+                                  "[datos a]\nselect N from ESCRIBE\n[datos b]\nselect count(*) as C from CAJAS\n"
+                                  "[diseño]\n{{#a}}{{N}}{{/a}}/{{#b}}{{C}}{{/b}}\n");
+    const Documento d = llenarInforme(f.base.db(), pedidoDe(ruta, {}));
+    QCOMPARE(d.html.trimmed(), QString("1/5"));  // both data sets in one snapshot
+    QCOMPARE(f.base.db().scalar("select count(*) from CAJAS").toInt(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestInforme)

@@ -10,6 +10,7 @@
 #include "foundation/Shutdown.h"
 #include "platform/Host.h"
 #include "reports/Informe.h"
+#include "reports/ui/InformeLineaQt.h"
 #include "foundation/Startup.h"
 #include "admin/ui/RecargaAjustes.h"
 #include "foundation/ui/Idioma.h"
@@ -63,6 +64,9 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // "abarrix informe ...": a report to a file, without screens.
+    if (argc > 1 && qstrcmp(argv[1], "informe") == 0)
+        return reports::EjecutarInformeDeLinea(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("El Abarrix"));
     QTranslator qtTexts;

@@ -1,13 +1,18 @@
 #include "reports/ui/SalidaQt.h"
 
 #include "foundation/Prompter.h"
+#include "reports/InformeLinea.h"
 #include "reports/Plantilla.h"
+#include "reports/Xlsx.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <tuple>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
@@ -110,14 +115,24 @@ void SalidaQt::vistaPrevia(const Documento& documento)
     QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista,
                      [&documento](QPrinter* destino) { pintarDocumento(documento, *destino); });
     if (auto* barra = vista.findChild<QToolBar*>()) {
-        QAction* pdf = barra->addAction(QStringLiteral("Guardar PDF"));
-        QObject::connect(pdf, &QAction::triggered, &vista, [this, &vista, &documento] {
-            const QString archivo = QFileDialog::getSaveFileName(&vista, QStringLiteral("Guardar PDF"),
-                                                                 documento.titulo + QStringLiteral(".pdf"),
-                                                                 QStringLiteral("PDF (*.pdf)"));
-            if (!archivo.isEmpty() && !guardarPdf(documento, archivo))
-                m_prompter.error(QStringLiteral("No se pudo guardar el archivo %1.").arg(archivo));
-        });
+        using Guardar = std::function<bool(const Documento&, const QString&)>;
+        const QList<std::tuple<QString, QString, Guardar>> formatos{
+            {QStringLiteral("PDF"), QStringLiteral("pdf"), guardarPdf},
+            {QStringLiteral("XLSX"), QStringLiteral("xlsx"), guardarXlsx},
+            {QStringLiteral("CSV"), QStringLiteral("csv"), [](const Documento& d, const QString& archivo) {
+                 QFile f(archivo);
+                 return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(csvInforme(d)) >= 0;
+             }}};
+        for (const auto& [nombre, extension, guardar] : formatos) {
+            QAction* accion = barra->addAction(QStringLiteral("Guardar ") + nombre);
+            QObject::connect(accion, &QAction::triggered, &vista, [this, &vista, &documento, nombre, extension, guardar] {
+                const QString archivo = QFileDialog::getSaveFileName(
+                    &vista, QStringLiteral("Guardar ") + nombre, documento.titulo + QLatin1Char('.') + extension,
+                    QStringLiteral("%1 (*.%2)").arg(nombre, extension));
+                if (!archivo.isEmpty() && !guardar(documento, archivo))
+                    m_prompter.error(QStringLiteral("No se pudo guardar el archivo %1.").arg(archivo));
+            });
+        }
     }
     // The preview comes up over the wait cursor, which belongs to the preparation only.
     QApplication::restoreOverrideCursor();

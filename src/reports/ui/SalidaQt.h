@@ -25,7 +25,7 @@ void pintarDocumento(const Documento& documento, QPrinter& printer);
 // The report saved as a PDF file. False when the file cannot be written.
 bool guardarPdf(const Documento& documento, const QString& archivo);
 
-// Reports on screen and paper: a maximised print preview (print, or "Guardar PDF"), the
+// Reports on screen and paper: a maximised print preview (print, or save as PDF, XLSX or CSV), the
 // default printer, and the wait cursor.
 class SalidaQt : public SalidaInforme {
 public:

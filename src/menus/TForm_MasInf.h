@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/ui/Pantalla.h"
+
+#include <memory>
+
+namespace Ui {
+class TForm_MasInf;
+}
+
+namespace abarrix {
+
+struct AppContext;
+class TDatosInforme;
+
+namespace reports {
+class SalidaInforme;
+}
+
+// "Mas Informes": the products sold in a period (the merchandise table kept to the products with
+// sales). "Lista de Compras " shows only when the shop's setting asks for it and only says it is
+// not available yet.
+class TForm_MasInf : public Pantalla {
+    Q_OBJECT
+public:
+    TForm_MasInf(AppContext& ctx, TDatosInforme& opciones, reports::SalidaInforme& salida, QWidget* parent = nullptr);
+    ~TForm_MasInf() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TForm_MasInf> ui;
+    AppContext& m_ctx;
+    TDatosInforme& m_opciones;
+    reports::SalidaInforme& m_salida;
+};
+
+}  // namespace abarrix

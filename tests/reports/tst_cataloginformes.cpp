@@ -1,0 +1,321 @@
+#include "InformesFixture.h"
+
+#include "reports/CatalogoInformes.h"
+#include "reports/OpcionesInforme.h"
+
+#include <QTest>
+
+using namespace abarrix;
+using namespace abarrix::reports;
+using test::InformesFixture;
+
+namespace {
+
+double numero(const PedidoInforme& p, int i)
+{
+    return p.parametros.at(i).valor.toDouble();
+}
+
+InformePreparado preparar(InformesFixture& f, InformeCatalogo id, int eleccion = 0,
+                          const QString& familia = QString::fromLatin1(kFamiliaTodas))
+{
+    return prepararInforme(f.ctx, id, EleccionInforme{eleccion, familia});
+}
+
+double cuadro(InformesFixture& f, const char* codigo, const char* columna)
+{
+    return f.base.db().scalar(QString("select %1 from CUADRO where CODIGO = :c").arg(columna), {{"c", codigo}}).toDouble();
+}
+
+}  // namespace
+
+class TestCatalogoInformes : public QObject {
+    Q_OBJECT
+private slots:
+    void cadaBotonTienePlantillaYModo();
+    void movimientosDeCaja();
+    void movimientosDeCajaSinDatos();
+    void movimientosDeStock_data();
+    void movimientosDeStock();
+    void cuadroDeMercaderias();
+    void cuadroOficialRevaloriza();
+    void cuadroSinMovimientos();
+    void productosVendidos();
+    void ventasPorFamilia();
+    void familiaSinProductos();
+    void ranking();
+    void detalleOperacion();
+    void filtrosYSentinelas();
+    void mensajesSinInforme_data();
+    void mensajesSinInforme();
+};
+
+void TestCatalogoInformes::cadaBotonTienePlantillaYModo()
+{
+    QCOMPARE(catalogoInformes().size(), 25);
+    QCOMPARE(definicion(InformeCatalogo::ListadoCompras).anulado, QString("Emision Cancelada"));
+    QCOMPARE(definicion(InformeCatalogo::Descuentos).anulado, QString("Emisión de Informe Anulada."));
+    QVERIFY(!definicion(InformeCatalogo::ListadoProveedores).modo);
+    QCOMPARE(*definicion(InformeCatalogo::CuadroMercaderia).modo, 200);
+    const auto sala = informePorPlantilla("compsala");
+    QVERIFY(sala);
+    QCOMPARE(sala->first, InformeCatalogo::ComprasRealizar);
+    QCOMPARE(sala->second, 1);
+    QVERIFY(!informePorPlantilla("NoExiste.rpt"));
+}
+
+void TestCatalogoInformes::movimientosDeCaja()
+{
+    InformesFixture f;
+    f.periodo();
+    f.ctx.Caja = "CAJA1";  // chosen; this PC is register 2
+    const InformePreparado r = preparar(f, InformeCatalogo::MovimientosCaja);
+    QVERIFY(r.mensaje.isEmpty());
+    const PedidoInforme& p = *r.pedido;
+    QCOMPARE(p.parametros.size(), 31);
+    // The sale at 23:59:30 of the last day counts; register 2's movement does not.
+    const QList<QPair<int, double>> esperado{
+        {0, 10000}, {1, 19990}, {2, 7490}, {3, 14890}, {4, 2000}, {5, 0}, {6, 4900}, {7, 3000}, {8, 0},
+        {9, 1200}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 300}, {15, 5000}, {16, 0}, {17, 0}, {18, 100},
+        {19, 500}, {24, 2}, {25, 6490}, {26, 1000}, {27, 0}, {28, 2000}, {29, 0}, {30, 0}};
+    for (const auto& [i, v] : esperado)
+        QVERIFY2(numero(p, i) == v, qPrintable(QString("[%1] = %2, no %3").arg(i).arg(numero(p, i)).arg(v)));
+    QCOMPARE(p.parametros[20].valor.toString(), QString("10/03/2026"));
+    QCOMPARE(p.parametros[22].valor.toTime(), QTime(0, 0));
+    QCOMPARE(p.parametros[23].valor.toTime(), QTime(23, 59));
+    QVERIFY(p.archivo.endsWith("/rpt/InfMovCaja.rpt"));
+
+    // The figures equal the journal's sums by code and cause for the day.
+    f.ctx.FechaHasta = "10/03/2026";
+    const PedidoInforme dia = *preparar(f, InformeCatalogo::MovimientosCaja).pedido;
+    const double ventas = f.base.db().scalar("select sum(TOTAL) from TRXCAJA where CAJA = 1 and CODOPERACION in (0, 1) "
+                                             " and FECHA = '2026-03-10'").toDouble();
+    QCOMPARE(numero(dia, 2), ventas);
+}
+
+void TestCatalogoInformes::movimientosDeCajaSinDatos()
+{
+    InformesFixture f;
+    f.periodo("08:00", "09:00");
+    f.ctx.FechaHasta = f.ctx.FechaDesde;
+    QCOMPARE(preparar(f, InformeCatalogo::MovimientosCaja).mensaje, QString(kSinInfoCaja));
+    f.periodo();
+    f.ctx.Caja = "NO EXISTE";  // an unknown register is number 0, which has no movements
+    QVERIFY(!preparar(f, InformeCatalogo::MovimientosCaja).pedido);
+    // A date that is no date is a failure to show, not a silence.
+    f.ctx.FechaDesde = "31/02/2026";
+    QVERIFY_THROWS_EXCEPTION(ErrorInforme, preparar(f, InformeCatalogo::MovimientosCaja));
+}
+
+void TestCatalogoInformes::movimientosDeStock_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QList<double>>("valores");
+    QTest::newRow("arroz") << "0001" << "" << QList<double>{12, 0, 1, 2, 1, 10};
+    QTest::newRow("bebida con compra") << "0003" << "" << QList<double>{5, 6, 0, 2, 0, 9};
+    QTest::newRow("código incorrecto") << "9999" << kProductoIncorrecto << QList<double>{};
+    QTest::newRow("sin movimientos") << "8000" << kSinInfoStock << QList<double>{};
+}
+
+void TestCatalogoInformes::movimientosDeStock()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, mensaje);
+    QFETCH(QList<double>, valores);
+    InformesFixture f;
+    f.periodo();
+    f.ctx.Codigo = codigo;
+    const InformePreparado r = preparar(f, InformeCatalogo::MovimientosStock);
+    QCOMPARE(r.mensaje, mensaje);
+    if (valores.isEmpty()) {
+        QVERIFY(!r.pedido);
+        return;
+    }
+    QCOMPARE(r.pedido->parametros[3].valor.toString(), codigo == "0001" ? QString("ARROZ 1 KG") : QString("BEBIDA 3 LT"));
+    for (int i = 0; i < valores.size(); ++i)
+        QCOMPARE(numero(*r.pedido, 4 + i), valores[i]);
+}
+
+void TestCatalogoInformes::cuadroDeMercaderias()
+{
+    InformesFixture f;
+    f.periodo();
+    const InformePreparado r = preparar(f, InformeCatalogo::CuadroMercaderia);
+    QVERIFY(r.pedido);
+    QVERIFY(r.pedido->archivo.endsWith("cuadrome.rpt"));
+    QCOMPARE(f.base.db().scalar("select count(*) from CUADRO").toInt(), 3);  // 8000 stays out
+    // Opening balance from the first movement, closing from the last; returns lower the sales.
+    QCOMPARE(cuadro(f, "0001", "SALDOANT"), 12.0);
+    QCOMPARE(cuadro(f, "0001", "SALDOPROXMES"), 10.0);
+    QCOMPARE(cuadro(f, "0001", "VENTASMES"), 1.0);
+    QCOMPARE(cuadro(f, "0001", "VENTASPVENTA"), 1008.0);
+    QCOMPARE(cuadro(f, "0001", "OTRASSALIDAS"), 1.0);
+    QCOMPARE(cuadro(f, "0003", "COMPRASMES"), 6.0);
+    QCOMPARE(cuadro(f, "0003", "VENTASMES"), 2.0);
+    QCOMPARE(cuadro(f, "0003", "TOTALEXIST"), 11.0);
+    QCOMPARE(cuadro(f, "0003", "EXISTPCOSTO"), 7560.0 + 5 * 1260);
+    // Shrinkage lowers the valuation, not the sales.
+    QCOMPARE(cuadro(f, "0002", "MERMASDEV"), 1.0);
+    QCOMPARE(cuadro(f, "0002", "VENTASMES"), 2.0);
+    QCOMPARE(cuadro(f, "0002", "EXISTPCOSTO"), -588.0 + 6 * 588);
+    QCOMPARE(cuadro(f, "0002", "SALDOPVENTA"), 840.0 * 3);
+    // "Parcial" leaves the products' valuation prices alone.
+    QCOMPARE(f.base.db().scalar("select EXISTPCOSTO from MAESPRDT where CODIDBASICO = '0001'").toDouble(), 0.0);
+}
+
+void TestCatalogoInformes::cuadroOficialRevaloriza()
+{
+    InformesFixture f;
+    f.periodo();
+    QVERIFY(preparar(f, InformeCatalogo::CuadroMercaderia, 1).pedido);
+    QCOMPARE(f.base.db().scalar("select EXISTPCOSTO from MAESPRDT where CODIDBASICO = '0001'").toDouble(), 672.0);
+    QCOMPARE(f.base.db().scalar("select EXISTPVENTA from MAESPRDT where CODIDBASICO = '0003'").toDouble(), 2092.0);
+    QCOMPARE(f.base.db().scalar("select EXISTPCOSTO from MAESPRDT where CODIDBASICO = '8000'").toDouble(), 0.0);
+}
+
+void TestCatalogoInformes::cuadroSinMovimientos()
+{
+    InformesFixture f;
+    f.periodo();
+    f.ctx.FechaDesde = f.ctx.FechaHasta = "1/1/2026";
+    const InformePreparado r = preparar(f, InformeCatalogo::CuadroMercaderia);
+    QCOMPARE(r.mensaje, QString(kSinInfoPeriodo));
+    QVERIFY(!r.pedido);
+}
+
+void TestCatalogoInformes::productosVendidos()
+{
+    InformesFixture f;
+    f.periodo();
+    f.producto("0004", "SAL", "ABARROTES", 100, 84, 200, 168, 5, 0, 0);
+    f.stock("0004", "2026-03-10 09:00", 10, 1, 4, 5);  // moved, but not sold
+    const InformePreparado r = preparar(f, InformeCatalogo::ProductosVendidos);
+    QVERIFY(r.pedido->archivo.endsWith("prodvendidos.rpt"));
+    QCOMPARE(f.base.db().scalar("select count(*) from CUADRO").toInt(), 3);
+    QCOMPARE(f.base.db().scalar("select count(*) from CUADRO where CODIGO = '0004'").toInt(), 0);
+}
+
+void TestCatalogoInformes::ventasPorFamilia()
+{
+    InformesFixture f;
+    f.periodo();
+    antesDelDialogo(f.ctx, InformeCatalogo::VentasFamilia);
+    const InformePreparado r = preparar(f, InformeCatalogo::VentasFamilia);
+    QVERIFY(r.mensaje.isEmpty());
+    const auto valor = [&](const char* codigo, const char* columna) {
+        return f.base.db().scalar(QString("select %1 from RANKFAM where CODIGO = :c").arg(columna), {{"c", codigo}}).toDouble();
+    };
+    QCOMPARE(valor("0001", "VTACTDO"), 2200.0);
+    QCOMPARE(valor("0001", "DEVCTDO"), 1200.0);
+    // The mixed credit sale: its cash part counts as cash.
+    QCOMPARE(valor("0003", "VTACTDO"), 2490.0 + 1000);
+    QCOMPARE(valor("0003", "VTACRED"), 1490.0);
+    QCOMPARE(r.pedido->parametros[2].valor.toString(), QString("TODAS"));
+
+    preparar(f, InformeCatalogo::VentasFamilia, 0, "BEBIDAS");
+    QCOMPARE(f.base.db().scalar("select count(*) from RANKFAM").toInt(), 1);
+}
+
+void TestCatalogoInformes::familiaSinProductos()
+{
+    InformesFixture f;
+    f.periodo();
+    const InformePreparado r = preparar(f, InformeCatalogo::VentasFamilia, 0, "VACIA");
+    QCOMPARE(r.mensaje, QString(kFamiliaSinProductos));
+    QVERIFY(r.pedido);  // the report is still shown, empty
+    QCOMPARE(f.base.db().scalar("select count(*) from RANKFAM").toInt(), 0);
+}
+
+void TestCatalogoInformes::ranking()
+{
+    InformesFixture f;
+    f.periodo();
+    preparar(f, InformeCatalogo::Ranking);
+    QSqlQuery q = f.base.db().exec("select CODIGO, CANTIDAD, VENTA from RANKING order by POSICION");
+    QList<QString> orden;
+    while (q.next())
+        orden << QString("%1 %2 %3").arg(q.value(0).toString()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble());
+    // The sale at 23:59:30 of the last day is in; the return is netted; shrinkage is no sale.
+    QCOMPARE(orden, (QList<QString>{"0003 2 4980", "0002 2 1800", "0001 1 1000"}));
+    generarRanking(f.ctx, "BEBIDAS");
+    QCOMPARE(f.base.db().scalar("select count(*) from RANKING").toInt(), 1);
+}
+
+void TestCatalogoInformes::detalleOperacion()
+{
+    InformesFixture f;
+    f.ctx.Codigo = "1";
+    const InformePreparado r = preparar(f, InformeCatalogo::DetalleOperacion);
+    QCOMPARE(numero(*r.pedido, 1), 101.0);
+    QCOMPARE(numero(*r.pedido, 5), 4000.0);
+    QCOMPARE(f.base.db().scalar("select count(*) from DETOPERVTA where NROOPERACION = 1 and CAJA = 2").toInt(), 2);
+    f.ctx.Codigo = "77";
+    QCOMPARE(preparar(f, InformeCatalogo::DetalleOperacion).mensaje, QString(kOperacionNoExiste));
+    QCOMPARE(f.base.db().scalar("select count(*) from DETOPERVTA").toInt(), 0);
+}
+
+void TestCatalogoInformes::filtrosYSentinelas()
+{
+    InformesFixture f;
+    f.periodo();
+    PedidoInforme p = *preparar(f, InformeCatalogo::Inventario).pedido;
+    QCOMPARE(p.parametros[2].valor.toString(), QString("-4000"));
+    QCOMPARE(p.filtro, PedidoInforme::Filtro::Ninguno);
+    p = *preparar(f, InformeCatalogo::Codificacion, 0, "BEBIDAS").pedido;
+    QCOMPARE(p.filtro, PedidoInforme::Filtro::Nombrado);
+    QCOMPARE(p.nombreFiltro, QString("Familia"));
+
+    p = *preparar(f, InformeCatalogo::VentasBrutas).pedido;
+    QCOMPARE(p.filtro, PedidoInforme::Filtro::Propio);
+    QCOMPARE(p.parametros[3].valor.toString(), QString("Todas"));
+    p = *preparar(f, InformeCatalogo::VentasBrutas, 2).pedido;
+    QCOMPARE(p.nombreFiltro, QString("Menor"));
+
+    p = *preparar(f, InformeCatalogo::ComprasRealizar, 1).pedido;
+    QVERIFY(p.archivo.endsWith("CompSala.rpt"));
+    QCOMPARE(p.nombreFiltro, QString("Todas"));
+    p = *preparar(f, InformeCatalogo::ComprasRealizar, 0, "BEBIDAS").pedido;
+    QCOMPARE(p.filtro, PedidoInforme::Filtro::Propio);
+
+    f.ctx.Codigo.clear();
+    p = *preparar(f, InformeCatalogo::UtilidadesProducto).pedido;
+    QCOMPARE(p.parametros[0].valor.toString(), QString("-4000"));
+    QCOMPARE(p.nombreFiltro, QString("Periodo"));
+
+    // Without a time confirmed, a period runs to the end of its last day.
+    p = *preparar(f, InformeCatalogo::Descuentos).pedido;
+    QCOMPARE(p.parametros[1].valor.toString(), QString("11/03/26 23:59"));
+    p = *preparar(f, InformeCatalogo::AjustesStock, 4).pedido;
+    QCOMPARE(p.parametros[2].valor.toString(), QString("10"));
+}
+
+void TestCatalogoInformes::mensajesSinInforme_data()
+{
+    QTest::addColumn<int>("informe");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("ajustes de caja sin caja") << int(InformeCatalogo::AjustesCaja) << "" << "" << kSinCaja;
+    QTest::newRow("cartola sin cliente") << int(InformeCatalogo::CartolaCliente) << "" << "CAJA1" << kClienteNoExiste;
+    QTest::newRow("cartola cliente desconocido") << int(InformeCatalogo::CartolaCliente) << "X9" << "CAJA1" << kClienteNoExiste;
+    QTest::newRow("operación no numérica") << int(InformeCatalogo::DetalleOperacion) << "uno" << "CAJA1" << kOperacionNoExiste;
+}
+
+void TestCatalogoInformes::mensajesSinInforme()
+{
+    QFETCH(int, informe);
+    QFETCH(QString, codigo);
+    QFETCH(QString, caja);
+    QFETCH(QString, mensaje);
+    InformesFixture f;
+    f.periodo();
+    f.ctx.Codigo = codigo;
+    f.ctx.Caja = caja;
+    const InformePreparado r = preparar(f, InformeCatalogo(informe));
+    QCOMPARE(r.mensaje, mensaje);
+    QVERIFY(!r.pedido);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogoInformes)
+#include "tst_cataloginformes.moc"
