@@ -2,6 +2,7 @@
 #include "ui_TMenuMantencion.h"
 
 #include "catalogue/ui/TMantProductos.h"
+#include "catalogue/ui/TMantProveedores.h"
 #include "credit/ui/TMantClientes.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
@@ -19,6 +20,13 @@ TMenuMantencion::TMenuMantencion(AppContext& ctx, std::function<bool(int)> verif
     PrepararPantalla(this, ctx);
     connect(ui->Productos, &QPushButton::clicked, this, &TMenuMantencion::abrirProductos);
     connect(ui->Clientes, &QPushButton::clicked, this, &TMenuMantencion::abrirClientes);
+    if (auto* proveedores = findChild<QPushButton*>(QStringLiteral("Proveedores")))
+        connect(proveedores, &QPushButton::clicked, this, [this] {
+            if (!m_verificaPrivilegios(1))
+                return;
+            auto* screen = findChild<TMantProveedores*>();
+            abrir(screen ? *screen : *new TMantProveedores(m_ctx, this));
+        });
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 4); });
     (new EnterNavigator(this))->setCancelButton(ui->Terminar);
