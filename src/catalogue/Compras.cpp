@@ -298,15 +298,23 @@ int DocumentoCompra::grabarUnaVez(const CabeceraCompra& c)
 void DocumentoCompra::aplicar(const Aplicacion& a)
 {
     const QVariantMap codigo{{"c", a.codigo}};
-    QSqlQuery p = m_db.exec(
-        QStringLiteral("select COSTO, COSTONETO from MAESPRDT where CODIDBASICO = :c with lock"), codigo);
+    // Both rows are taken before they are read: another register saving the same product
+    // waits here, or clashes and tries again, and never works from values about to change.
+    for (const QString& tabla : {QStringLiteral("MAESPRDT"), QStringLiteral("MAESTOCK")}) {
+        if (m_db.exec(QStringLiteral("update %1 set CODIDBASICO = CODIDBASICO where CODIDBASICO = :c").arg(tabla),
+                      codigo)
+                .numRowsAffected()
+            == 0)
+            throw DbError(tabla == QStringLiteral("MAESPRDT") ? kSinProducto : kSinStock);
+    }
+    QSqlQuery p = m_db.exec(QStringLiteral("select COSTO, COSTONETO from MAESPRDT where CODIDBASICO = :c"), codigo);
     if (!p.next())
         throw DbError(kSinProducto);
     const double costo = p.value(0).toDouble();
     const double costoNeto = p.value(1).toDouble();
     p.finish();
     QSqlQuery s = m_db.exec(QStringLiteral("select coalesce(ACTUALNEGOCIO, 0), coalesce(ACTUALSALA, 0),"
-                                           " coalesce(ACTUALBOD, 0) from MAESTOCK where CODIDBASICO = :c with lock"),
+                                           " coalesce(ACTUALBOD, 0) from MAESTOCK where CODIDBASICO = :c"),
                             codigo);
     if (!s.next())
         throw DbError(kSinStock);
