@@ -5,6 +5,7 @@
 #include "catalogue/Compras.h"
 #include "catalogue/Proveedores.h"
 #include "foundation/AppContext.h"
+#include "foundation/Money.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -83,6 +84,35 @@ private slots:
         QCOMPARE(qRound64(c.neto * 100) / 100.0, neto);
         QCOMPARE(qRound64(c.impuesto * 100) / 100.0, impuestoUnitario);
         QCOMPARE(qRound64(c.bruto * 100) / 100.0, bruto);
+    }
+
+    // Quick purchase: 1190 with taxes is 1000 net and 190 tax; 30 % gives 1547.
+    void compraRapida()
+    {
+        Shop s;
+        MantProveedores(s.ctx).asegurarCompraRapida();
+        const CostosUnitarios c = compra::costos(1190, 0, 0, kIVA, false, Tasas::desde(s.ctx));
+        QCOMPARE(c.neto, 1000.0);
+        QCOMPARE(c.impuesto, 190.0);
+        QCOMPARE(money::round(precio::conMargen(1190, 30)), 1547.0);
+
+        DocumentoCompra doc(s.ctx);
+        doc.iniciar(TipoCompra::Compra);
+        LineaCompra linea = test::lineaSimple("0002", 3, 1190, 30, Destino::BodSala, 1.5);
+        linea.precioVenta = 1547;
+        doc.agregar(linea, s.producto("0002"), false);
+        doc.agregar(test::lineaSimple("0002", 1, 1190, 30, Destino::BodSala, 0.25), s.producto("0002"), false);
+        QCOMPARE(doc.lineas()[0].aSala.value_or(0), 1.75);  // not rounded here
+        CabeceraCompra cabecera;
+        cabecera.rutProveedor = kRutCompraRapida;
+        cabecera.total = doc.subtotal();
+        cabecera.impuesto = doc.impuestos();
+        QVERIFY(doc.grabar(cabecera));
+        QCOMPARE(s.v("select TOTAL from COMPRAS"), 4000.0);
+        QCOMPARE(s.v("select IMPUESTO from COMPRAS"), 760.0);
+        QCOMPARE(s.v("select RUTPROVEEDOR from COMPRAS"), 19.0);
+        QCOMPARE(s.v("select ACTUALSALA from MAESTOCK where CODIDBASICO = :c", "0002"), 1.75);
+        QCOMPARE(s.v("select ACTUALBOD from MAESTOCK where CODIDBASICO = :c", "0002"), 2.25);
     }
 
     void promedio_data()

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "catalogue/ui/TIngresoProductosCompra.h"
+#include "catalogue/ui/TMantProveedores.h"
 #include "catalogue/ui/TModPrecio.h"
 #include "catalogue/ui/TOperacionCompra.h"
 #include "foundation/AppContext.h"
@@ -116,6 +117,36 @@ private slots:
         QCOMPARE(s.v("select TOTAL from COMPRAS"), 7185.0);
         QCOMPARE(s.v("select ACTUALSALA from MAESTOCK where CODIDBASICO = '0001'"), 20.0);
         QCOMPARE(s.v("select COSTO from MAESPRDT where CODIDBASICO = '0001'"), (100.0 * 10 + 855 * 10) / 20);
+    }
+
+    // A RUT not found is created from the purchase and comes back filled and accepted.
+    void proveedorDesdeCompra()
+    {
+        Shop s;
+        TOperacionCompra screen(s.ctx, TipoCompra::Compra);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.findChild<QLineEdit*>("Rut")->setFocus();
+        s.prompter.expectQuestion(true);
+        bool grabado = false;
+        QTimer::singleShot(0, &screen, [&] {
+            auto* mant = screen.findChild<TMantProveedores*>();
+            if (!mant || !QTest::qWaitForWindowActive(mant))
+                return;
+            QTRY_COMPARE(focused(), QStringLiteral("Razon"));
+            for (const char* texto : {"Comercial Norte", "Norte", "Abarrotes", "Comercio", "Calle 2", "555", "556", "Ana"})
+                escribir(texto);
+            QCOMPARE(focused(), QStringLiteral("Grabar"));
+            enter();
+            grabado = true;
+        });
+        escribir("07.654.321-6");
+        QTRY_VERIFY(grabado);
+        QTRY_COMPARE(screen.findChild<QLineEdit*>("RazonSocial")->text(), QStringLiteral("Comercial Norte"));
+        QCOMPARE(screen.findChild<QLineEdit*>("Rut")->text(), QStringLiteral("76543216"));
+        QVERIFY(s.prompter.texts().contains("Rut Aceptado."));
+        QVERIFY(s.prompter.texts().contains("Grabación Exitosa"));
+        QCOMPARE(test::valor(s.database.db(), "select count(*) from MAESPROV where RUT = '76543216'"), 1.0);
     }
 
     // Cost 999.5 at 10 % stores 1099.45 and shows 1099.

@@ -5,6 +5,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/Money.h"
 #include "foundation/Prompter.h"
+#include "foundation/ui/Pantalla.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -47,6 +48,13 @@ bool refusarCampo(AppContext& ctx, QLineEdit* campo, const QString& texto)
     campo->setFocus();
     campo->selectAll();
     return false;
+}
+
+void marcarCajasDeLectura(QWidget* form)
+{
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (e->isReadOnly())
+            MarcarEditable(e, false);
 }
 
 void mostrarLineasCompra(QTableWidget* grilla, const QList<LineaGuardada>& lineas, bool costoActual)

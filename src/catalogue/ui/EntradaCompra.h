@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QTableWidget;
+class QWidget;
 
 namespace abarrix {
 
@@ -29,6 +30,9 @@ std::optional<ProductoEnCompra> buscarProductoCompra(AppContext& ctx, DocumentoC
 // Tells `texto`, then puts the focus on `campo` with its text selected. Always false, so a
 // validator can return it.
 bool refusarCampo(AppContext& ctx, QLineEdit* campo, const QString& texto);
+
+// Shows every read-only box of the form as one only shown.
+void marcarCajasDeLectura(QWidget* form);
 
 // Fills a grid with the lines: code, description, quantity, cost and price. The cost is the
 // line's gross unit cost, or the product's present cost with `costoActual`.

@@ -32,6 +32,7 @@ TIngresoProductosCompra::TIngresoProductosCompra(AppContext& ctx, DocumentoCompr
 {
     ui->setupUi(this);
     AplicarFuentes(this, ctx);
+    marcarCajasDeLectura(this);
     const bool devolucion = documento.tipo() == TipoCompra::Devolucion;
     setWindowTitle(devolucion ? QStringLiteral("El Abarrix v.2004 - Ingreso Productos Devolución")
                               : QStringLiteral("El Abarrix v.2004 - Ingreso Productos Compra"));

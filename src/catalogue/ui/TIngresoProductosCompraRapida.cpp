@@ -23,6 +23,7 @@ TIngresoProductosCompraRapida::TIngresoProductosCompraRapida(AppContext& ctx, QW
 {
     ui->setupUi(this);
     PrepararPantalla(this, ctx);
+    marcarCajasDeLectura(this);
     ui->GDet->setColumnCount(5);
     ui->GDet->setHorizontalHeaderLabels({QStringLiteral("Cod."), QStringLiteral("Descripción"),
                                          QStringLiteral("Cantidad"), QStringLiteral("Costo"),

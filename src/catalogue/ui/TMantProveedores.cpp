@@ -1,5 +1,6 @@
 #include "catalogue/ui/TMantProveedores.h"
 
+#include "catalogue/ui/EntradaCompra.h"
 #include "data/Database.h"
 #include "foundation/AppContext.h"
 #include "foundation/Prompter.h"
@@ -30,6 +31,7 @@ TMantProveedores::TMantProveedores(AppContext& ctx, QWidget* parent)
 {
     ui->setupUi(this);
     PrepararPantalla(this, ctx);
+    marcarCajasDeLectura(this);
     (new EnterNavigator(this))
         ->add(ui->IngRutBox, [this] { return enterRut(); })
         .add(ui->Razon)

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogoProductos.h"
 #include "catalogue/ui/TIngresoStock.h"
+#include "catalogue/ui/EntradaCompra.h"
 #include "data/Database.h"
 #include "foundation/AppContext.h"
 #include "foundation/Money.h"
@@ -22,6 +23,7 @@ TModPrecio::TModPrecio(AppContext& ctx, QWidget* parent)
 {
     ui->setupUi(this);
     PrepararPantalla(this, ctx);
+    marcarCajasDeLectura(this);
     (new EnterNavigator(this))
         ->add(ui->Codigo, [this] { return enterCodigo(); })
         .add(ui->Costo, [this] { return enterCostoMargen(ui->Costo); })
@@ -72,10 +74,7 @@ void TModPrecio::editar(const std::optional<Producto>& producto)
 
 bool TModPrecio::refusar(QLineEdit* campo, const QString& texto)
 {
-    m_ctx.prompter.information(texto);
-    campo->setFocus();
-    campo->selectAll();
-    return false;
+    return refusarCampo(m_ctx, campo, texto);
 }
 
 bool TModPrecio::enterCodigo()

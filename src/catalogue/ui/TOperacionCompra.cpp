@@ -41,6 +41,7 @@ TOperacionCompra::TOperacionCompra(AppContext& ctx, TipoCompra tipo, QWidget* pa
 {
     ui->setupUi(this);
     PrepararPantalla(this, ctx);
+    marcarCajasDeLectura(this);
     setWindowTitle(esDevolucion(tipo) ? QStringLiteral("El Abarrix v.2004 - Devolución a Proveedor")
                                       : QStringLiteral("El Abarrix v.2004 - Compra"));
     ui->Titulo1->setText(esDevolucion(tipo) ? QStringLiteral("Devolución a Proveedor")
