@@ -1,8 +1,11 @@
 #pragma once
 // Products, stock and a supplier for the purchase tests.
 
+#include "TestSupport.h"
+
 #include "catalogue/Compras.h"
 #include "data/Database.h"
+#include "foundation/AppContext.h"
 
 #include <QSqlQuery>
 #include <QVariantMap>
@@ -54,6 +57,23 @@ inline LineaCompra lineaSimple(const QString& codigo, double unidades, double br
     l.aSala = aSala;
     return l;
 }
+
+inline const QString kRutProveedor = QStringLiteral("123456785");
+
+// A shop on its own database, working as register "CAJA1", with the supplier kRutProveedor.
+struct TiendaCompra {
+    TempDataRoot root;
+    TestDatabase database{root.path() + QStringLiteral("/databasefb/abarrix.fdb")};
+    ScriptedPrompter prompter;
+    AppContext ctx{root.root(), database.db(), prompter};
+
+    TiendaCompra()
+    {
+        ctx.TasaIVA = kIva;
+        ctx.CajaActual = QStringLiteral("CAJA1");
+        agregarProveedor(database.db(), kRutProveedor, QStringLiteral("Distribuidora Sur"));
+    }
+};
 
 inline double valor(Database& db, const QString& sql, const QVariantMap& binds = {})
 {

@@ -15,21 +15,13 @@ using test::valor;
 
 namespace {
 
-const QString kRut = QStringLiteral("123456785");
+const QString& kRut = test::kRutProveedor;
 
 // A shop with one register, a supplier and four products: 0001 (10 units at 100, 6 on the floor),
 // 0002 (no stock, cost 500), 0003 (20 units at 100), 0004 (exempt, 5 units).
-struct Shop {
-    test::TempDataRoot root;
-    test::TestDatabase database{root.path() + QStringLiteral("/databasefb/abarrix.fdb")};
-    test::ScriptedPrompter prompter;
-    AppContext ctx{root.root(), database.db(), prompter};
-
+struct Shop : test::TiendaCompra {
     Shop()
     {
-        ctx.TasaIVA = test::kIva;
-        ctx.CajaActual = QStringLiteral("CAJA1");
-        test::agregarProveedor(db(), kRut, QStringLiteral("Distribuidora Sur"));
         test::agregarProductoCompra(db(), {"0001", kIVA, 100, 50, 6, 4});
         test::agregarProductoCompra(db(), {"0002", kIVA, 500, 20, 0, 0});
         test::agregarProductoCompra(db(), {"0003", kIVA, 100, 30, 10, 10});

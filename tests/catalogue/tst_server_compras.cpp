@@ -18,7 +18,7 @@ using test::ServerDatabase;
 namespace {
 
 constexpr int kComprasPorCaja = 10;
-const QString kRut = QStringLiteral("123456785");
+const QString& kRut = test::kRutProveedor;
 
 // One document of two lines: 2 units of 0001 to the floor and 3 of 0002 to the warehouse.
 void comprar(Database& db, const QString& caja)

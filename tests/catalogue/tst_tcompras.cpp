@@ -19,19 +19,11 @@ using namespace abarrix;
 
 namespace {
 
-const QString kRut = QStringLiteral("123456785");
+const QString& kRut = test::kRutProveedor;
 
-struct Shop {
-    test::TempDataRoot root;
-    test::TestDatabase database{root.path() + QStringLiteral("/databasefb/abarrix.fdb")};
-    test::ScriptedPrompter prompter;
-    AppContext ctx{root.root(), database.db(), prompter};
-
+struct Shop : test::TiendaCompra {
     Shop()
     {
-        ctx.TasaIVA = test::kIva;
-        ctx.CajaActual = QStringLiteral("CAJA1");
-        test::agregarProveedor(database.db(), kRut, QStringLiteral("Distribuidora Sur"));
         test::agregarProductoCompra(database.db(), {"0001", kIVA, 100, 50, 10, 0});
     }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLineEdit;
+class QComboBox;
 class QTableWidget;
 class QWidget;
 
@@ -30,6 +31,32 @@ std::optional<ProductoEnCompra> buscarProductoCompra(AppContext& ctx, DocumentoC
 // Tells `texto`, then puts the focus on `campo` with its text selected. Always false, so a
 // validator can return it.
 bool refusarCampo(AppContext& ctx, QLineEdit* campo, const QString& texto);
+
+// The boxes of a line screen that the shared steps below read.
+struct CamposLinea {
+    QLineEdit* cantidad;
+    QLineEdit* valor;
+    QLineEdit* margen;
+    QLineEdit* precioVenta;
+    QComboBox* traspaso;
+    QLineEdit* aSala;
+    QWidget* otro;
+};
+
+// Enter in Traspaso: on to ASala for "Bod/Sala", otherwise to Otro.
+void enterTraspasoCompra(const CamposLinea& c);
+// Enter in ASala: unreadable or negative becomes 0; more than the line's units is refused.
+bool enterASalaCompra(AppContext& ctx, const CamposLinea& c, double unidades);
+
+// What the required boxes of a line allow.
+enum class Requeridos { Completos, Falta, Cerrar };
+// Quantity, value and margin must be filled. Saving a line tells the first one missing; on
+// `totalizando` it asks instead: Yes goes to the box (Falta), No gives up the entry (Cerrar).
+Requeridos verificarRequeridos(AppContext& ctx, const CamposLinea& c, bool totalizando);
+
+// The line the boxes describe, for `unidades` at `costos`; no discount.
+LineaCompra lineaDeCampos(const Producto& producto, double unidades, const CostosUnitarios& costos,
+                          const CamposLinea& c);
 
 // Shows every read-only box of the form as one only shown.
 void marcarCajasDeLectura(QWidget* form);

@@ -230,69 +230,39 @@ bool TIngresoProductosCompra::completo() const
 
 bool TIngresoProductosCompra::enterTraspaso()
 {
-    if (!completo()) {
+    if (!completo())
         ui->Totalizar->setFocus();
-        return false;
-    }
-    if (ui->Traspaso->currentIndex() == int(Destino::BodSala)) {
-        ui->ASala->setEnabled(true);
-        ui->ASala->setFocus();
-    } else {
-        ui->Otro->setFocus();
-    }
+    else
+        enterTraspasoCompra(campos());
     return false;
 }
 
 bool TIngresoProductosCompra::enterASala()
 {
-    const auto a = leerNumero(ui->ASala->text());
-    if (!a || *a < 0)
-        ui->ASala->setText(QStringLiteral("0"));
-    else if (*a > unidades())
-        return refusar(ui->ASala,
-                       QStringLiteral("A Sala sólo puede ir una cantidad menor que la cantidad Total ingresada"));
-    return true;
+    return enterASalaCompra(m_ctx, campos(), unidades());
 }
 
-// The checks of a line, then the line into the document. On `totalizando` a missing quantity,
-// value or margin is a question: Yes goes to the box, No closes without this entry.
+CamposLinea TIngresoProductosCompra::campos() const
+{
+    return {ui->Cantidad, ui->Valor, ui->Margen, ui->PrecioVenta, ui->Traspaso, ui->ASala, ui->Otro};
+}
+
+// The checks of a line, then the line into the document.
 bool TIngresoProductosCompra::grabarLinea(bool totalizando)
 {
     if (ui->IngresoCodigo->text().trimmed().isEmpty() || !m_producto)
         return refusar(ui->IngresoCodigo, QStringLiteral("Debe ingresar el Código del Producto."));
-    const struct {
-        QLineEdit* campo;
-        QString texto;
-    } requeridos[] = {
-        {ui->Cantidad, QStringLiteral("Debe ingresar la cantidad del Producto.")},
-        {ui->Valor, QStringLiteral("Debe ingresar el valor del Producto")},
-        {ui->Margen, QStringLiteral("Debe ingresar el Margen de ganancia del Producto")},
-    };
-    for (const auto& r : requeridos) {
-        if (!r.campo->text().trimmed().isEmpty())
-            continue;
-        if (!totalizando)
-            return refusar(r.campo, r.texto);
-        const QString texto = r.texto.endsWith(QLatin1Char('.')) ? r.texto : r.texto + QLatin1Char('.');
-        if (m_ctx.prompter.question(texto + QStringLiteral(" Desea continuar el ingreso?"))) {
-            r.campo->setFocus();
-        } else {
-            m_cerrando = true;
-            accept();
-        }
-        return false;
+    const Requeridos requeridos = verificarRequeridos(m_ctx, campos(), totalizando);
+    if (requeridos == Requeridos::Cerrar) {
+        m_cerrando = true;
+        accept();
     }
+    if (requeridos != Requeridos::Completos)
+        return false;
     if (!enterCantidad() || !enterValor() || !calcularCostos())
         return false;
-    LineaCompra linea;
-    linea.codigo = m_producto->codIdBasico;
-    linea.unidades = unidades();
-    linea.costos = m_costos;
+    LineaCompra linea = lineaDeCampos(*m_producto, unidades(), m_costos, campos());
     linea.descuento = leerNumero(ui->Descuento->text()).value_or(0);
-    linea.margen = leerNumero(ui->Margen->text()).value_or(0);
-    linea.precioVenta = leerNumero(ui->PrecioVenta->text()).value_or(precio::conMargen(m_costos.bruto, linea.margen));
-    linea.destino = Destino(ui->Traspaso->currentIndex());
-    linea.aSala = std::min(leerNumero(ui->ASala->text()).value_or(0), linea.unidades);
     try {
         m_documento.agregar(linea, *m_producto);
     } catch (const DbError& e) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/Compras.h"
 #include "catalogue/Producto.h"
+#include "catalogue/ui/EntradaCompra.h"
 #include "foundation/ui/Pantalla.h"
 
 #include <memory>
@@ -56,6 +57,7 @@ private:
     bool refusar(QLineEdit* campo, const QString& texto);
     double unidades() const;
     bool completo() const;
+    CamposLinea campos() const;
 
     AppContext& m_ctx;
     DocumentoCompra& m_documento;

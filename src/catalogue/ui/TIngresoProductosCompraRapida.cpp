@@ -196,61 +196,34 @@ bool TIngresoProductosCompraRapida::enterPrecio()
 
 bool TIngresoProductosCompraRapida::enterTraspaso()
 {
-    if (ui->Traspaso->currentIndex() == int(Destino::BodSala)) {
-        ui->ASala->setEnabled(true);
-        ui->ASala->setFocus();
-    } else {
-        ui->Otro->setFocus();
-    }
+    enterTraspasoCompra(campos());
     return false;
 }
 
 bool TIngresoProductosCompraRapida::enterASala()
 {
-    const auto a = leerNumero(ui->ASala->text());
-    if (!a || *a < 0)
-        ui->ASala->setText(QStringLiteral("0"));
-    else if (*a > unidades())
-        return refusarCampo(m_ctx, ui->ASala,
-                            QStringLiteral("A Sala sólo puede ir una cantidad menor que la cantidad Total ingresada"));
-    return true;
+    return enterASalaCompra(m_ctx, campos(), unidades());
+}
+
+CamposLinea TIngresoProductosCompraRapida::campos() const
+{
+    return {ui->Cantidad, ui->Valor, ui->Margen, ui->PrecioVenta, ui->Traspaso, ui->ASala, ui->Otro};
 }
 
 bool TIngresoProductosCompraRapida::grabarLinea(bool totalizando)
 {
     if (!m_producto)
         return refusarCampo(m_ctx, ui->IngresoCodigo, QStringLiteral("Debe ingresar el Código del Producto."));
-    const struct {
-        QLineEdit* campo;
-        QString texto;
-    } requeridos[] = {
-        {ui->Cantidad, QStringLiteral("Debe ingresar la cantidad del Producto.")},
-        {ui->Valor, QStringLiteral("Debe ingresar el valor del Producto.")},
-        {ui->Margen, QStringLiteral("Debe ingresar el Margen de ganancia del Producto.")},
-    };
-    for (const auto& r : requeridos) {
-        if (!r.campo->text().trimmed().isEmpty())
-            continue;
-        if (!totalizando)
-            return refusarCampo(m_ctx, r.campo, r.texto.chopped(r.campo == ui->Cantidad ? 0 : 1));
-        if (m_ctx.prompter.question(r.texto + QStringLiteral(" Desea continuar el ingreso?"))) {
-            r.campo->setFocus();
-        } else {
-            m_cerrando = true;
-            reject();
-        }
-        return false;
+    const Requeridos requeridos = verificarRequeridos(m_ctx, campos(), totalizando);
+    if (requeridos == Requeridos::Cerrar) {
+        m_cerrando = true;
+        reject();
     }
+    if (requeridos != Requeridos::Completos)
+        return false;
     if (!enterCantidad() || !enterValor())
         return false;
-    LineaCompra linea;
-    linea.codigo = m_producto->producto.codIdBasico;
-    linea.unidades = unidades();
-    linea.costos = m_costos;
-    linea.margen = leerNumero(ui->Margen->text()).value_or(0);
-    linea.precioVenta = leerNumero(ui->PrecioVenta->text()).value_or(m_costos.bruto);
-    linea.destino = Destino(ui->Traspaso->currentIndex());
-    linea.aSala = std::min(leerNumero(ui->ASala->text()).value_or(0), linea.unidades);
+    const LineaCompra linea = lineaDeCampos(m_producto->producto, unidades(), m_costos, campos());
     try {
         m_documento.agregar(linea, m_producto->producto, false);
     } catch (const DbError& e) {

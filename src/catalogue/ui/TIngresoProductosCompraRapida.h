@@ -48,6 +48,7 @@ private:
     void limpiar();
     void mostrarLineas();
     double unidades() const;
+    CamposLinea campos() const;
 
     AppContext& m_ctx;
     std::unique_ptr<Ui::TIngresoProductosCompraRapida> ui;
