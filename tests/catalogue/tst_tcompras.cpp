@@ -1,6 +1,7 @@
 #include "CompraFixture.h"
 #include "TestSupport.h"
 
+#include "catalogue/ui/TEstMargen.h"
 #include "catalogue/ui/TIngresoProductosCompra.h"
 #include "catalogue/ui/TMantProveedores.h"
 #include "catalogue/ui/TModPrecio.h"
@@ -139,6 +140,24 @@ private slots:
         QVERIFY(s.prompter.texts().contains("Rut Aceptado."));
         QVERIFY(s.prompter.texts().contains("Grabación Exitosa"));
         QCOMPARE(test::valor(s.database.db(), "select count(*) from MAESPROV where RUT = '76543216'"), 1.0);
+    }
+
+    // State list: Enter on the product found by its code turns "ACTIVO" into "------" and back.
+    void estadoPorTeclado()
+    {
+        Shop s;
+        TEstMargen screen(s.ctx, TEstMargen::Modo::Estado);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTRY_COMPARE(focused(), QStringLiteral("Codigo"));
+        escribir("0001");
+        QCOMPARE(focused(), QStringLiteral("Grilla"));
+        enter();
+        QCOMPARE(s.database.db().scalar("select ESTADO from MAESPRDT").toString(), QStringLiteral("------"));
+        enter();
+        QCOMPARE(s.database.db().scalar("select ESTADO from MAESPRDT").toString(), QStringLiteral("ACTIVO"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(focused(), QStringLiteral("Codigo"));
     }
 
     // Cost 999.5 at 10 % stores 1099.45 and shows 1099.
