@@ -3,6 +3,7 @@
 
 #include "catalogue/ui/TEstMargen.h"
 #include "catalogue/ui/TIngresoProductosCompra.h"
+#include "catalogue/ui/TIngresoProductosCompraRapida.h"
 #include "catalogue/ui/TMantProveedores.h"
 #include "catalogue/ui/TModPrecio.h"
 #include "catalogue/ui/TOperacionCompra.h"
@@ -140,6 +141,33 @@ private slots:
         QVERIFY(s.prompter.texts().contains("Rut Aceptado."));
         QVERIFY(s.prompter.texts().contains("Grabación Exitosa"));
         QCOMPARE(test::valor(s.database.db(), "select count(*) from MAESPROV where RUT = '76543216'"), 1.0);
+    }
+
+    // Quick purchase: 2 units at 1190 with 30 %, "Otro Producto", then GRABAR.
+    void compraRapidaPorTeclado()
+    {
+        Shop s;
+        TIngresoProductosCompraRapida screen(s.ctx);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTRY_COMPARE(focused(), QStringLiteral("IngresoCodigo"));
+        escribir("0001");
+        escribir("2");
+        escribir("1190");
+        escribir("30");
+        QCOMPARE(screen.findChild<QLineEdit*>("PrecioVenta")->text(), QStringLiteral("1547"));
+        enter();
+        enter();
+        QCOMPARE(focused(), QStringLiteral("Otro"));
+        enter();
+        QTRY_COMPARE(screen.findChild<QTableWidget*>("GDet")->rowCount(), 1);
+        screen.findChild<QPushButton*>("Totalizar")->click();
+        QCOMPARE(s.prompter.texts().last(), QStringLiteral("Operación de Ingreso de Compra Rápida Exitosa."));
+        QCOMPARE(s.v("select RUTPROVEEDOR from COMPRAS"), 19.0);
+        QCOMPARE(s.v("select TOTAL from COMPRAS"), 2000.0);
+        QCOMPARE(s.v("select IMPUESTO from COMPRAS"), 380.0);
+        QCOMPARE(s.v("select PRECIOVENTA from MAESPRDT"), 1547.0);
+        QCOMPARE(s.v("select ACTUALSALA from MAESTOCK"), 12.0);
     }
 
     // State list: Enter on the product found by its code turns "ACTIVO" into "------" and back.
