@@ -16,6 +16,14 @@ DbError::DbError(const QString& what, const QString& statement)
 {
 }
 
+bool esConflicto(const DbError& e)
+{
+    const QString m = e.message();
+    return m.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive)
+        || m.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
+        || m.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+}
+
 namespace {
 
 bool namesThisComputer(const QString& server, const QString& thisComputer)

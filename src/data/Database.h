@@ -30,6 +30,10 @@ private:
     QString m_statement;
 };
 
+// True when the failure is a clash with another connection's work on the same rows (update
+// conflict, deadlock, lock conflict): the work may be rolled back and tried again.
+bool esConflicto(const DbError& e);
+
 // The program's one connection to the shop database. The QSqlDatabase is never stored:
 // it is looked up by connection name each time, as QtSql expects.
 class Database {

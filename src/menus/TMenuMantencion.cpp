@@ -6,6 +6,8 @@
 #include "admin/ui/TMantImpuestos.h"
 #include "admin/ui/TMantOperadores.h"
 #include "catalogue/ui/TMantProductos.h"
+#include "catalogue/ui/TEstMargen.h"
+#include "catalogue/ui/TMantProveedores.h"
 #include "credit/ui/TMantClientes.h"
 #include "foundation/AppContext.h"
 #include "foundation/Prompter.h"
@@ -20,6 +22,21 @@ namespace {
 constexpr int kNivelMantencion = 1;
 constexpr int kNivelOperadores = 2;
 }  // namespace
+
+// Opens the screen kept under `nombre` after the maintenance check, made by `crear` the
+// first time.
+template <typename T, typename Crear>
+void TMenuMantencion::abrirHija(const QString& nombre, Crear crear)
+{
+    if (!m_verificaPrivilegios(kNivelMantencion))
+        return;
+    T* screen = findChild<T*>(QStringLiteral("hija") + nombre);
+    if (!screen) {
+        screen = crear();
+        screen->setObjectName(QStringLiteral("hija") + nombre);
+    }
+    abrir(*screen);
+}
 
 TMenuMantencion::TMenuMantencion(AppContext& ctx, std::function<bool(int)> verificaPrivilegios, QWidget* parent)
     : Pantalla(parent),
@@ -37,9 +54,19 @@ TMenuMantencion::TMenuMantencion(AppContext& ctx, std::function<bool(int)> verif
     connect(ui->ImpuestosBoletas, &QPushButton::clicked, this, [this] { abrirImpuestos(false); });
     connect(ui->Familias, &QPushButton::clicked, this, [this] { abrirImpuestos(true); });
     connect(ui->Parametros, &QPushButton::clicked, this, &TMenuMantencion::abrirParametros);
-    // Suppliers, product state, margins and promotions open here once their screens exist.
-    for (QPushButton* b : {ui->Proveedores, ui->ActivaDesactiva, ui->Margenes, ui->Promociones})
-        connect(b, &QPushButton::clicked, this, &TMenuMantencion::noDisponible);
+    connect(ui->Proveedores, &QPushButton::clicked, this, [this] {
+        abrirHija<TMantProveedores>(QStringLiteral("Proveedores"), [this] { return new TMantProveedores(m_ctx, this); });
+    });
+    connect(ui->ActivaDesactiva, &QPushButton::clicked, this, [this] {
+        abrirHija<TEstMargen>(QStringLiteral("Estados"),
+                              [this] { return new TEstMargen(m_ctx, TEstMargen::Modo::Estado, this); });
+    });
+    connect(ui->Margenes, &QPushButton::clicked, this, [this] {
+        abrirHija<TEstMargen>(QStringLiteral("Margenes"),
+                              [this] { return new TEstMargen(m_ctx, TEstMargen::Modo::Margenes, this); });
+    });
+    // Promotions open here once their screen exists.
+    connect(ui->Promociones, &QPushButton::clicked, this, &TMenuMantencion::noDisponible);
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 4); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10), this), &QShortcut::activated, this,

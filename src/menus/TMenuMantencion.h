@@ -46,6 +46,8 @@ private:
     void abrirImpuestos(bool familias);
     void abrirParametros();
     void noDisponible();
+    template <typename T, typename Crear>
+    void abrirHija(const QString& nombre, Crear crear);
     void cancelarDeudas();
 
     std::unique_ptr<Ui::TMenuMantencion> ui;

@@ -1,5 +1,6 @@
 #include "menus/TSalaVenta.h"
 
+#include "catalogue/ui/TModPrecio.h"
 #include "credit/ui/TCancelaCredCli.h"
 #include "foundation/AppContext.h"
 #include "foundation/ui/Keyboard.h"
@@ -48,7 +49,8 @@ void TSalaVenta::abrirModificaPrecios()
 {
     if (!m_verificaPrivilegios(1))
         return;
-    // The price change screen TModPrecio opens here, in its sales-floor mode.
+    auto* precios = findChild<TModPrecio*>();
+    abrir(precios ? *precios : *new TModPrecio(m_ctx, this));
 }
 
 void TSalaVenta::abrirCancelarDeuda()

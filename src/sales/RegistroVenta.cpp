@@ -14,14 +14,6 @@ namespace {
 // a product's stock): the one that waited is refused, rolls back whole and tries again.
 constexpr int kIntentos = 10;
 
-bool esConflicto(const DbError& e)
-{
-    const QString m = e.message();
-    return m.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive)
-        || m.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
-        || m.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
-}
-
 QList<LineaVentaRegistrada> leerLineas(Database& db, int temporal, int caja)
 {
     QSqlQuery q = db.exec(

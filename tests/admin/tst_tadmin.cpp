@@ -83,7 +83,7 @@ private slots:
     void screensStillToComeSaySo_data()
     {
         QTest::addColumn<QString>("nombre");
-        for (const char* b : {"Proveedores", "ActivaDesactiva", "Margenes", "Promociones"})
+        for (const char* b : {"Promociones"})
             QTest::newRow(b) << b;
     }
 
@@ -94,6 +94,31 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&e.menu));
         QTest::mouseClick(boton(e.menu, qPrintable(nombre)), Qt::LeftButton);
         QCOMPARE(e.prompter.texts(), QStringList{"Pantalla aún no disponible."});
+    }
+
+    void catalogueScreensOpen_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("pantalla");
+        QTest::newRow("Proveedores") << "Proveedores" << "abarrix::TMantProveedores";
+        QTest::newRow("ActivaDesactiva") << "ActivaDesactiva" << "abarrix::TEstMargen";
+        QTest::newRow("Margenes") << "Margenes" << "abarrix::TEstMargen";
+    }
+
+    void catalogueScreensOpen()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QString, pantalla);
+        Entorno e;
+        QVERIFY(QTest::qWaitForWindowActive(&e.menu));
+        QString abierta;
+        test::cuandoActiva<QDialog>([&](QDialog* abiertaAhora) {
+            abierta = QString::fromLatin1(abiertaAhora->metaObject()->className());
+            abiertaAhora->reject();
+        });
+        QTest::mouseClick(boton(e.menu, qPrintable(nombre)), Qt::LeftButton);
+        QCOMPARE(abierta, pantalla);
+        QVERIFY(e.prompter.texts().isEmpty());
     }
 
     void debtCancellationKey()
