@@ -33,12 +33,9 @@ const QStringList kCodigosEspeciales = {
     QStringLiteral("5381"), QStringLiteral("5391"),
 };
 
-// A typed number: the locale's decimal comma or a point, no grouping.
 std::optional<double> aNumero(const QString& texto)
 {
-    bool ok = false;
-    const double valor = QLocale::c().toDouble(texto.trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    return ok ? std::optional<double>(valor) : std::nullopt;
+    return money::parse(texto);
 }
 
 // How the program reports a text that should have been a number.
@@ -217,7 +214,7 @@ void VentaEnCurso::etiquetaBalanza(const QString& texto)
     if (e.LineaPendiente)
         escribirPendiente();
     const std::optional<Producto> producto = CatalogoProductos(m_db).porCodigoBasico(codigo);
-    const std::optional<double> peso = aNumero(enteros + QLatin1Char('.') + decimales);
+    const std::optional<double> peso = aNumero(enteros + QLatin1Char(',') + decimales);
     if (!producto || !peso) {
         mensaje(QStringLiteral("Se esta reconociendo un código de barras de balanza, pero el producto no es válido..."),
                 FocoIngreso::CodigoSeleccionado);
@@ -226,9 +223,9 @@ void VentaEnCurso::etiquetaBalanza(const QString& texto)
     m_precioVenta = producto->precioVenta;
     m_cajas.DespCodigo = codigo;
     m_cajas.Descripcion = producto->descripcion;
-    m_cajas.Precio = QString::number(producto->precioVenta);
+    m_cajas.Precio = monto(producto->precioVenta);
     m_cajas.Medida = kKilo;
-    m_cajas.Cantidad = enteros + QLocale().decimalPoint() + decimales;
+    m_cajas.Cantidad = enteros + QLatin1Char(',') + decimales;
     e.CantidadActual = *peso;
     e.SubtotalLinea = e.TotalLinea = money::round(*peso * producto->precioVenta);
     m_cajas.SubTotal = m_cajas.Total = monto(e.SubtotalLinea);
@@ -494,14 +491,33 @@ void VentaEnCurso::registrarProductos()
         m_db.exec(QStringLiteral("delete from %1 where CAJA = :caja and CODIDBASICO = :codigo").arg(tabla()), clave);
     else if (sumarALinea(clave) == 0)
         insertarLinea(clave);
+    const bool descuentoQuitado = quitarDescuento();
     t.commit();
 
     e.ProductoMostrado = false;
     if (m_numero == 1 && kCodigosEspeciales.contains(e.CodigoActual))
         m_ctx.Till.SonidoEspecial = true;
-    e.SubtotalAcumulado += e.SubtotalLinea;
-    e.TotalAcumulado += e.TotalLinea;
+    if (descuentoQuitado) {
+        recalcularSumas();
+    } else {
+        e.SubtotalAcumulado += e.SubtotalLinea;
+        e.TotalAcumulado += e.TotalLinea;
+    }
     m_cajas.Total = monto(e.TotalAcumulado);
+}
+
+bool VentaEnCurso::quitarDescuento()
+{
+    // A discount spread at the till was given on the goods of that moment: once the goods
+    // change it comes off every line, so lines, sums and the till's total agree, and the
+    // cashier gives it again on the new subtotal.
+    return m_db
+               .exec(QStringLiteral("update %1 set DESCUENTO = 0, TOTAL = SUBTOTAL"
+                                    " where CAJA = :caja and (DESCUENTO <> 0 or TOTAL <> SUBTOTAL)")
+                         .arg(tabla()),
+                     {{QStringLiteral("caja"), m_ctx.CajaActual}})
+               .numRowsAffected()
+        > 0;
 }
 
 int VentaEnCurso::sumarALinea(QVariantMap clave)

@@ -5,6 +5,8 @@
 #include "foundation/Prompter.h"
 #include "sales/Gaveta.h"
 
+#include <cmath>
+
 namespace abarrix {
 
 namespace {
@@ -22,16 +24,13 @@ QString textoPlano(double valor)
 
 std::optional<double> comoNumero(const QString& texto)
 {
-    bool ok = false;
-    const double valor = texto.trimmed().toDouble(&ok);
-    return ok ? std::optional(valor) : std::nullopt;
+    return money::parse(texto);
 }
 
-std::optional<int> comoEntero(const QString& texto)
+std::optional<double> comoEntero(const QString& texto)
 {
-    bool ok = false;
-    const int valor = texto.trimmed().toInt(&ok);
-    return ok ? std::optional(valor) : std::nullopt;
+    const std::optional<double> valor = money::parse(texto);
+    return valor && *valor == std::trunc(*valor) ? valor : std::nullopt;
 }
 
 }  // namespace
@@ -178,6 +177,9 @@ bool Vuelto::escape()
 
 std::optional<int> Vuelto::puntosDeLaVenta()
 {
+    // A sale's points go to a customer once; the screen may still be opened to redeem.
+    if (m_ctx.Till.PuntosAbonados)
+        return 0;
     const std::optional<int> puntos = PuntosDeLaVenta(m_vista.afecto, m_ctx.FactorPuntos);
     if (!puntos)
         m_ctx.prompter.error(QStringLiteral(

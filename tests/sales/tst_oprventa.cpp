@@ -297,6 +297,17 @@ private slots:
         t.iniciar();
         QCOMPARE(t.impresas.size(), 1);
         QCOMPARE(t.till.ultimaVenta().BOLETA, 0);
+        // Below the minimum no number was drawn, so none is printed: the till's next number
+        // belongs to the next receipt.
+        QCOMPARE(t.impresas[0].boletaTexto, QString());
+        QCOMPARE(t.v().Boleta, QString("101"));
+
+        t.venderAlIngresar({{"0001", 2}}, true);
+        t.iniciar();
+        QCOMPARE(t.impresas.size(), 2);
+        QCOMPARE(t.impresas[1].BOLETA, 101);
+        QCOMPARE(t.impresas[1].boletaTexto, QString("101"));
+        QCOMPARE(t.f.contar("select count(*) from BOLETAS"), 1);
     }
 
     void receiptNotRegisteredWhenSwitchedOff()
@@ -508,6 +519,9 @@ private slots:
         QFETCH(int, codigo);
         QFETCH(QList<int>, niveles);
         Fixture t;
+        // No minimum and the report receipt for every sale: these still draw and print nothing.
+        t.ctx.MinimoBoleta = 0;
+        t.ctx.TipoBoleta = "0";
         t.venderAlIngresar({{"0001", 2}, {"0002", 1}});
         t.iniciar();
         t.till.enterGrilla();
@@ -517,6 +531,10 @@ private slots:
         QCOMPARE(t.mensajes(), QStringList{"Operación Exitosa."});
         QCOMPARE(t.ultimoTipo(), codigo);
         QCOMPARE(t.f.contar("select count(*) from BOLETAS"), 0);
+        QCOMPARE(t.f.correlativo(), 100.0);
+        QCOMPARE(t.till.ultimaVenta().BOLETA, 0);
+        QCOMPARE(t.impresas.size(), 0);
+        QCOMPARE(t.v().Boleta, QString("101"));
         QCOMPARE(t.f.lineas(1), 0);
         if (!niveles.isEmpty()) {
             QCOMPARE(t.f.db().scalar("select CAUSA from TOTOPERC").toString(), QString("Vencimiento"));

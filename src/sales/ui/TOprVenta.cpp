@@ -29,6 +29,7 @@ namespace abarrix {
 namespace {
 
 constexpr int kContextoAyuda = 21;  // help map: sales floor, sales
+constexpr int kColumnaCantidad = 2;
 constexpr int kColumnaDescuento = 3;
 
 bool esEnter(const QKeyEvent& k)
@@ -36,15 +37,19 @@ bool esEnter(const QKeyEvent& k)
     return k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
 }
 
-// Amounts of the lines grid in the shop's pattern ("0" or "0.00").
+// Amounts of the lines grid in the shop's pattern ("0" or "0.00"); quantities with their
+// decimals, so a weighed 1.5 kg does not show as 2.
 class DelegadoMontos : public QStyledItemDelegate {
 public:
     DelegadoMontos(bool conDecimales, QObject* parent) : QStyledItemDelegate(parent), m_decimales(conDecimales) {}
-    QString displayText(const QVariant& valor, const QLocale& locale) const override
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        if (valor.typeId() == QMetaType::Double)
-            return money::format(valor.toDouble(), m_decimales);
-        return QStyledItemDelegate::displayText(valor, locale);
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant valor = index.data(Qt::DisplayRole);
+        if (valor.typeId() != QMetaType::Double)
+            return;
+        option->text = index.column() == kColumnaCantidad ? money::formatQuantity(valor.toDouble())
+                                                          : money::format(valor.toDouble(), m_decimales);
     }
 
 private:
