@@ -413,31 +413,10 @@ void VentaEnCurso::importarLegado(const QString& texto)
     if (!m_ctx.prompter.warningQuestion(QStringLiteral(
             "¡¡ Este producto no existe, pero fue encontrado  en la Base de Datos Auxiliar !! ¿ Desea importarlo ?")))
         return crearProducto(texto);
-
-    Producto p;
-    p.codIdBasico = p.codIdAmpliado = *libre;
-    p.codBarra = legado->codBarra;
-    p.descripcion = legado->descripcion;
-    p.medida = legado->medida;
-    p.impuesto = legado->impuesto;
-    p.tipoActivo = legado->tipoActivo;
-    p.estado = legado->estado;
-    p.familia = legado->familia;
-    p.costo = money::round(legado->costo);
-    p.margen = money::round(legado->margen);
-    p.precioVenta = money::round(legado->precioVenta);
-    p.costoNeto = money::round(legado->costoNeto);
-    p.precioNeto = money::round(legado->precioNeto);
-    {
-        // A stale product or stock row holding the free code gives way to the imported one.
-        Transaction t(m_db);
-        const QVariantMap codigo{{QStringLiteral("codigo"), *libre}};
-        m_db.exec(QStringLiteral("delete from MAESPRDT where CODIDBASICO = :codigo"), codigo);
-        m_db.exec(QStringLiteral("delete from MAESTOCK where CODIDBASICO = :codigo"), codigo);
-        t.commit();
-    }
-    // Product, a fresh stock row and the code pool, as one piece of work.
-    catalogo.grabar(p, true, LimitesStock{6, 12, 6, 12});
+    // The stale rows under the free code, the product, its stock row and the code pool change
+    // in one transaction: a save that fails leaves everything as it was.
+    if (!catalogo.importar(*legado))
+        return crearProducto(texto);
     trasMantenimiento(texto, m_servicios.mantenerProducto(texto));
 }
 

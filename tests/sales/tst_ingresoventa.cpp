@@ -615,16 +615,20 @@ private slots:
     }
 
     // A numeric code found in the legacy catalogue is imported under the smallest free code,
-    // then completed in product maintenance; declining the import offers creation.
+    // then completed in product maintenance; declining the import offers creation. An import
+    // that cannot be saved changes nothing: the stale row under the free code stays.
     void importarDelCatalogoLegado_data()
     {
         QTest::addColumn<bool>("importar");
-        QTest::newRow("importa") << true;
-        QTest::newRow("no importa") << false;
+        QTest::addColumn<bool>("falla");
+        QTest::newRow("importa") << true << false;
+        QTest::newRow("no importa") << false << false;
+        QTest::newRow("no se puede grabar") << true << true;
     }
     void importarDelCatalogoLegado()
     {
         QFETCH(bool, importar);
+        QFETCH(bool, falla);
         Fixture f;
         f.ctx.CarpetaValProd = f.root.path() + "/legado";
         QDir().mkpath(f.ctx.CarpetaValProd);
@@ -637,7 +641,7 @@ private slots:
         test::insertarProducto(f.db(), "0100", "Viejo", "Unidad", 1, 0, {}, {}, true, 50, 1);  // stale
         ProductoLegado p;
         p.codBarra = "7809999";
-        p.descripcion = "Te Legado";
+        p.descripcion = falla ? QString(60, 'x') : "Te Legado";  // wider than the column
         p.medida = "Unidad";
         p.impuesto = 0;
         p.precioVenta = 1234.5;
@@ -647,6 +651,15 @@ private slots:
         if (!importar)
             f.prompter.expectQuestion(false);
         f.teclear({"7809999"});
+        if (falla) {
+            QCOMPARE(f.prompter.entries().last().icon, Prompter::Icon::Error);
+            QVERIFY(f.servicios.mantenidos.isEmpty());
+            QCOMPARE(f.db().scalar("select DESCRIPCION from MAESPRDT where CODIDBASICO = '0100'").toString(), "Viejo");
+            QCOMPARE(f.db().scalar("select ACTUALNEGOCIO from MAESTOCK where CODIDBASICO = '0100'").toDouble(), 50.0);
+            QCOMPARE(f.db().scalar("select DESCRIPCION from NUEVOPRD where CODIDBASICO = '0100'").toString(),
+                     "*** DISPONIBLE ***");
+            return;
+        }
         if (!importar) {
             QCOMPARE(f.prompter.texts().last(), "¡¡ Este producto no existe  !! ¿ Desea crearlo ?");
             QCOMPARE(f.db().scalar("select DESCRIPCION from MAESPRDT where CODIDBASICO = '0100'").toString(), "Viejo");
