@@ -5,8 +5,6 @@
 
 #include <QSqlQuery>
 
-#include <cmath>
-
 namespace abarrix {
 
 namespace {
@@ -109,8 +107,8 @@ QString RechazoCredito(const ClienteCredito& c, int tipoCreditoVenta, double tot
 
 QString RechazoParteCredito(const ClienteCredito& c, const QString& texto, double total, double* parte)
 {
-    const std::optional<double> leido = money::parse(texto);
-    if (!leido || *leido != std::trunc(*leido))
+    const std::optional<double> leido = money::parseWhole(texto);
+    if (!leido)
         return QStringLiteral("Debe ingresar una cantidad válida.");
     const double valor = *leido;
     if (valor <= 0)

@@ -93,4 +93,10 @@ std::optional<double> parse(const QString& text)
     return negative ? -value : value;
 }
 
+std::optional<double> parseWhole(const QString& text)
+{
+    const std::optional<double> value = parse(text);
+    return value && *value == std::trunc(*value) ? value : std::nullopt;
+}
+
 }  // namespace abarrix::money

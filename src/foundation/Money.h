@@ -25,5 +25,7 @@ QString formatQuantity(double value);
 // the screens show amounts with decimals). A leading "-" or "+" is allowed. Anything else
 // (letters, "nan", "inf", exponents, misplaced separators, an empty text) is no number.
 std::optional<double> parse(const QString& text);
+// The same, for boxes that take whole pesos only: a number with a fraction is no number.
+std::optional<double> parseWhole(const QString& text);
 
 }  // namespace abarrix::money

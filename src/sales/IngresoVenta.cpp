@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -32,11 +31,6 @@ const QStringList kCodigosEspeciales = {
     QStringLiteral("5341"), QStringLiteral("5351"), QStringLiteral("5361"), QStringLiteral("5371"),
     QStringLiteral("5381"), QStringLiteral("5391"),
 };
-
-std::optional<double> aNumero(const QString& texto)
-{
-    return money::parse(texto);
-}
 
 // How the program reports a text that should have been a number.
 QString noEsNumero(const QString& texto)
@@ -180,7 +174,7 @@ void VentaEnCurso::procesar(const QString& texto)
     }
     if (texto.size() > 7 && texto.left(2) == m_ctx.PrefijoBalanza)
         return etiquetaBalanza(texto);
-    if (esperaPesable() && !aNumero(texto))
+    if (esperaPesable() && !money::parse(texto))
         return mensaje(QStringLiteral("Debe ingresar cantidad."), FocoIngreso::CodigoSeleccionado);
 
     // In value mode a waiting weighed product takes the text as an amount even if it is a code.
@@ -214,7 +208,7 @@ void VentaEnCurso::etiquetaBalanza(const QString& texto)
     if (e.LineaPendiente)
         escribirPendiente();
     const std::optional<Producto> producto = CatalogoProductos(m_db).porCodigoBasico(codigo);
-    const std::optional<double> peso = aNumero(enteros + QLatin1Char(',') + decimales);
+    const std::optional<double> peso = money::parse(enteros + QLatin1Char(',') + decimales);
     if (!producto || !peso) {
         mensaje(QStringLiteral("Se esta reconociendo un código de barras de balanza, pero el producto no es válido..."),
                 FocoIngreso::CodigoSeleccionado);
@@ -290,7 +284,7 @@ bool VentaEnCurso::signoValido(const QString& texto)
     const bool porValor = m_cajas.Etiqueta == kValor;
     if (!porValor && texto.size() >= 7)
         return true;  // left to the quantity check
-    const std::optional<double> valor = aNumero(texto);
+    const std::optional<double> valor = money::parse(texto);
     if (!valor) {
         m_ctx.prompter.error(noEsNumero(texto));
         m_foco = FocoIngreso::CodigoSeleccionado;
@@ -348,9 +342,9 @@ bool VentaEnCurso::validaCantidad(bool modoUnidad, bool stockLeido)
     if (m_cajas.Cantidad.isEmpty()) {
         m_cajas.Cantidad = QString::number(1.0, 'f', 2);
     } else {
-        q = aNumero(m_cajas.Cantidad).value_or(-1000);
+        q = money::parse(m_cajas.Cantidad).value_or(-1000);
         if (!modoUnidad && m_ctx.VentasPorValor && q != -1000) {
-            const double precio = aNumero(m_cajas.Precio).value_or(0);
+            const double precio = money::parse(m_cajas.Precio).value_or(0);
             q = precio != 0 ? q / precio : -1000;
         }
     }
@@ -367,10 +361,10 @@ bool VentaEnCurso::validaCantidad(bool modoUnidad, bool stockLeido)
         return false;
     }
 
-    e.CantidadActual = aNumero(m_cajas.Cantidad).value_or(1);
+    e.CantidadActual = money::parse(m_cajas.Cantidad).value_or(1);
     if (esPesable(m_cajas.Medida) && m_ctx.VentasPorValor) {
         const double importe = e.CantidadActual;
-        const double precio = aNumero(m_cajas.Precio).value_or(0);
+        const double precio = money::parse(m_cajas.Precio).value_or(0);
         e.SubtotalLinea = money::round(importe);
         e.CantidadActual = importe / precio;
         m_cajas.Cantidad = QString::number(e.CantidadActual, 'f', 2);
@@ -394,7 +388,7 @@ void VentaEnCurso::descartar()
 
 void VentaEnCurso::noEncontrado(const QString& texto)
 {
-    if (texto.size() < 5 || !aNumero(texto))
+    if (texto.size() < 5 || !money::parse(texto))
         return mensaje(QStringLiteral("Producto No Ingresado en la Base de Datos."), FocoIngreso::CodigoSeleccionado);
     const QString carpeta = m_ctx.CarpetaValProd;
     if (!carpeta.isEmpty() && QDir(carpeta).exists() && !CatalogoLegado::archivo(carpeta).isEmpty())
@@ -517,7 +511,7 @@ void VentaEnCurso::insertarLinea(QVariantMap clave)
 {
     const EstadoVenta& e = estado();
     clave.insert({{QStringLiteral("descripcion"), m_cajas.Descripcion},
-                  {QStringLiteral("precio"), aNumero(m_cajas.Precio).value_or(0)},
+                  {QStringLiteral("precio"), money::parse(m_cajas.Precio).value_or(0)},
                   {QStringLiteral("cantidad"), e.CantidadActual},
                   {QStringLiteral("subtotal"), e.SubtotalLinea},
                   {QStringLiteral("total"), e.TotalLinea}});

@@ -5,8 +5,6 @@
 #include "foundation/Prompter.h"
 #include "sales/Gaveta.h"
 
-#include <cmath>
-
 namespace abarrix {
 
 namespace {
@@ -20,17 +18,6 @@ QString textoPlano(double valor)
     if (texto.endsWith(u'.'))
         texto.chop(1);
     return texto == QStringLiteral("-0") ? QStringLiteral("0") : texto;
-}
-
-std::optional<double> comoNumero(const QString& texto)
-{
-    return money::parse(texto);
-}
-
-std::optional<double> comoEntero(const QString& texto)
-{
-    const std::optional<double> valor = money::parse(texto);
-    return valor && *valor == std::trunc(*valor) ? valor : std::nullopt;
 }
 
 }  // namespace
@@ -103,7 +90,7 @@ PasoVuelto Vuelto::enterDocumento(const QString& documento)
 
 PasoVuelto Vuelto::enterDinero(const QString& texto)
 {
-    const std::optional<double> dinero = comoNumero(texto);
+    const std::optional<double> dinero = money::parse(texto);
     if (!dinero) {
         m_ctx.Till.DineroRecibido = 0;
         m_ctx.prompter.information(QStringLiteral("Escriba un monto válido"));
@@ -153,16 +140,16 @@ PasoVuelto Vuelto::ok(const QString& dinero, const QString& documento)
     }
     // Both boxes must hold whole numbers: the change is computed by Enter in the money box.
     for (const QString& texto : {dinero, m_vista.vuelto}) {
-        if (!comoEntero(texto)) {
+        if (!money::parseWhole(texto)) {
             m_ctx.prompter.error(QStringLiteral("\"%1\" no es un monto entero. Escriba el dinero "
                                                 "recibido sin decimales y presione la tecla ENTER.")
                                      .arg(texto));
             return PasoVuelto::SeleccionarDinero;
         }
     }
-    till.DineroMonto = *comoEntero(dinero);
+    till.DineroMonto = *money::parseWhole(dinero);
     till.MedioDePago = textoMedio();
-    till.VueltoMonto = *comoEntero(m_vista.vuelto);
+    till.VueltoMonto = *money::parseWhole(m_vista.vuelto);
     return PasoVuelto::Cerrar;
 }
 

@@ -70,6 +70,22 @@ private slots:
         QCOMPARE(money::parse(text), std::nullopt);
     }
 
+    void wholeAmounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");  // -1: no number
+        QTest::newRow("thousands") << "10.000" << 10000.0;
+        QTest::newRow("cents written as zero") << "1990,00" << 1990.0;
+        QTest::newRow("cents") << "1990,5" << -1.0;
+        QTest::newRow("not a number") << "nan" << -1.0;
+    }
+    void wholeAmounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(money::parseWhole(text).value_or(-1), expected);
+    }
+
     void quantitiesKeepTheirDecimals_data()
     {
         QTest::addColumn<double>("value");
