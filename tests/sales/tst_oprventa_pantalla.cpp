@@ -261,6 +261,40 @@ private slots:
         QCOMPARE(p.prompter.texts(), QStringList());
     }
 
+    // A weighed quantity shows in the grid with its decimals, typed with a decimal comma.
+    void weighedQuantityKeepsItsDecimals()
+    {
+        Caja p;
+        p.f.db().exec("update MAESPRDT set MEDIDA = 'Kilo' where CODIDBASICO = '0003'");
+        QVERIFY(p.mostrar());
+        Guion guion({
+            [](QWidget* w) {
+                auto* ingreso = qobject_cast<TIngresoProductoVenta*>(w);
+                if (!ingreso || !ingreso->isActiveWindow())
+                    return false;
+                QLineEdit* codigo = ingreso->findChild<QLineEdit*>("IngCodigo");
+                for (const char* c : {"0001", "0003", "1,5"}) {
+                    QTest::keyClicks(codigo, c);
+                    QTest::keyClick(codigo, Qt::Key_Return);
+                }
+                QTest::keyClick(ingreso->findChild<QPushButton*>("Totalizar"), Qt::Key_Return);
+                return true;
+            },
+        });
+        QTest::keyClick(p.campo("CodVendedor"), Qt::Key_Return);
+        QTest::keyClick(p.campo("Boleta"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(guion.terminado(), 20000);
+        QTRY_VERIFY(p.campo<QTableView>("Grilla")->hasFocus());
+        QCOMPARE(p.campo("Subtotal")->text(), QString("250"));
+        const QAbstractItemModel* lineas = p.campo<QTableView>("Grilla")->model();
+        QCOMPARE(lineas->rowCount(), 2);
+        QStringList cantidades;
+        for (int fila = 0; fila < 2; ++fila)
+            cantidades << lineas->index(fila, 2).data().toString();
+        cantidades.sort();
+        QCOMPARE(cantidades, (QStringList{"1", "1.5"}));
+    }
+
     void salirClosesWhenNoSaleIsOpen()
     {
         Caja p;

@@ -29,7 +29,6 @@ namespace abarrix {
 namespace {
 
 constexpr int kContextoAyuda = 21;  // help map: sales floor, sales
-constexpr int kColumnaCantidad = 2;
 constexpr int kColumnaDescuento = 3;
 
 bool esEnter(const QKeyEvent& k)
@@ -37,19 +36,15 @@ bool esEnter(const QKeyEvent& k)
     return k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
 }
 
-// Amounts of the lines grid in the shop's pattern ("0" or "0.00"); quantities with their
-// decimals, so a weighed 1.5 kg does not show as 2.
+// Amounts of the lines grid in the shop's pattern ("0" or "0.00").
 class DelegadoMontos : public QStyledItemDelegate {
 public:
     DelegadoMontos(bool conDecimales, QObject* parent) : QStyledItemDelegate(parent), m_decimales(conDecimales) {}
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    QString displayText(const QVariant& valor, const QLocale& locale) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QVariant valor = index.data(Qt::DisplayRole);
-        if (valor.typeId() != QMetaType::Double)
-            return;
-        option->text = index.column() == kColumnaCantidad ? money::formatQuantity(valor.toDouble())
-                                                          : money::format(valor.toDouble(), m_decimales);
+        if (valor.typeId() == QMetaType::Double)
+            return money::format(valor.toDouble(), m_decimales);
+        return QStyledItemDelegate::displayText(valor, locale);
     }
 
 private:
@@ -248,8 +243,10 @@ void TOprVenta::mostrarLineas()
     }
     for (const VentaTemporal::Linea& l : lineas) {
         QList<QStandardItem*> fila;
-        for (const QVariant& valor : {QVariant(l.DESCRIPCION), QVariant(l.PRECIO), QVariant(l.CANTIDAD),
-                                      QVariant(l.DESCUENTO), QVariant(l.TOTAL)}) {
+        // A quantity is no amount: a weighed 1.5 kg shows as such, not rounded to 2.
+        for (const QVariant& valor : {QVariant(l.DESCRIPCION), QVariant(l.PRECIO),
+                                      QVariant(money::formatQuantity(l.CANTIDAD)), QVariant(l.DESCUENTO),
+                                      QVariant(l.TOTAL)}) {
             auto* celda = new QStandardItem;
             celda->setData(valor, Qt::DisplayRole);
             celda->setEditable(false);
