@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QPushButton>
 #include <QTest>
@@ -286,11 +287,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(guion.terminado(), 20000);
         QTRY_VERIFY(p.campo<QTableView>("Grilla")->hasFocus());
         QCOMPARE(p.campo("Subtotal")->text(), QString("250"));
-        const QAbstractItemModel* lineas = p.campo<QTableView>("Grilla")->model();
+        const QTableView* grilla = p.campo<QTableView>("Grilla");
+        const QAbstractItemModel* lineas = grilla->model();
+        const auto* delegado = qobject_cast<const QStyledItemDelegate*>(grilla->itemDelegate());
+        QVERIFY(delegado);
         QCOMPARE(lineas->rowCount(), 2);
-        QStringList cantidades;
+        QStringList cantidades;  // as the grid shows them
         for (int fila = 0; fila < 2; ++fila)
-            cantidades << lineas->index(fila, 2).data().toString();
+            cantidades << delegado->displayText(lineas->index(fila, 2).data(), grilla->locale());
         cantidades.sort();
         QCOMPARE(cantidades, (QStringList{"1", "1.5"}));
     }
