@@ -3,8 +3,10 @@
 #include "catalogue/CatalogoProductos.h"
 #include "catalogue/Precios.h"
 #include "data/Database.h"
+#include "data/IniFile.h"
 #include "foundation/Login.h"
 #include "foundation/Money.h"
+#include "foundation/ValoresIniciales.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,37 +106,38 @@ const QList<Familia>& familias()
     return list;
 }
 
-struct Ajuste {
-    const char* item;
-    double valor;
-    int tipo;
-};
+// The shop's own rows beside the settings every new shop gets: its name and address, and its
+// receipts written as text to a file of its data root, so a sale's receipt can be read there.
+const QList<ValorVarios>& ajustesPropios()
+{
+    static const QList<ValorVarios> valores{
+        {5, QStringLiteral("MINIMARKET LA ESQUINA"), 0},
+        {6, QStringLiteral("LOS AROMOS 1234"), 0},
+        {17, QString(), 1},
+        {22, kArchivoBoletas, 0},
+        {23, QString(), 2},
+    };
+    return valores;
+}
 
-// Tax rates as fractions (kind 0); the scale-label prefix "20"; the shop's name and address.
-const Ajuste kAjustes[] = {
-    {"IVA", 0.19, 0},       {"Bebida", 0.10, 0}, {"Bebidas 2", 0.18, 0}, {"Cerveza", 0.205, 0},
-    {"Vino", 0.205, 0},     {"Pisco", 0.315, 0}, {"Licor", 0.315, 0},    {"Whisky", 0.315, 0},
-    {"CodigoBalanza", 0.2, 3}, {"MinBoleta", 180, 1},
-};
-
-Tasas tasasDeAjustes()
+Tasas tasasIniciales()
 {
     QHash<QString, double> valores;
-    for (const Ajuste& a : kAjustes)
-        valores.insert(QString::fromUtf8(a.item), a.valor);
+    for (const ValorVarios& v : ValoresIniciales())
+        valores.insert(v.item, v.valor);
     const auto v = [&](const char* item) { return valores.value(QString::fromUtf8(item)); };
     return Tasas{v("IVA"), v("Bebida"), v("Cerveza"), v("Vino"), v("Pisco"), v("Licor"), v("Whisky"), v("Bebidas 2")};
 }
 
-void insertarAjustes(Database& db)
+// Written in place of what the database may already hold, so a database laid out with the new
+// shop's settings ends with one row for each.
+void grabarAjustes(Database& db)
 {
-    for (const Ajuste& a : kAjustes)
-        db.exec(QStringLiteral("insert into VARIOS (TIPOITEM, ITEM, VALOR) values (:t, :i, :v)"),
-                {{"t", a.tipo}, {"i", QString::fromUtf8(a.item)}, {"v", a.valor}});
-    db.exec(QStringLiteral("insert into VARIOS (TIPOITEM, ITEM, VALOR) values (5, :i, 0)"),
-            {{"i", QStringLiteral("MINIMARKET LA ESQUINA")}});
-    db.exec(QStringLiteral("insert into VARIOS (TIPOITEM, ITEM, VALOR) values (6, :i, 0)"),
-            {{"i", QStringLiteral("LOS AROMOS 1234")}});
+    for (const ValorVarios& v : ValoresIniciales())
+        GrabarValorVarios(db, v);
+    for (const ValorVarios& v : ajustesPropios())
+        GrabarValorVarios(db, v);
+    db.exec(QStringLiteral("delete from VARIOS where TIPOITEM = 2"));
     for (const Familia& f : familias())
         db.exec(QStringLiteral("insert into VARIOS (TIPOITEM, ITEM, VALOR) values (2, :i, 0)"),
                 {{"i", QString::fromUtf8(f.nombre)}});
@@ -208,8 +211,8 @@ bool llenarTienda(Database& db, const std::function<QString(const QString&)>& ha
     if (usada)
         return false;
     Transaction work(db);
-    insertarAjustes(db);
-    const Tasas tasas = tasasDeAjustes();
+    grabarAjustes(db);
+    const Tasas tasas = tasasIniciales();
 
     int numero = 1;
     for (const Familia& familia : familias())
@@ -224,6 +227,18 @@ bool llenarTienda(Database& db, const std::function<QString(const QString&)>& ha
                 {{"u", o.usuario}, {"p", hashClave(o.clave)}, {"n", o.nombre}, {"pr", o.privilegio}});
     work.commit();
     return true;
+}
+
+bool titularVentanas(const QString& configIni)
+{
+    IniFile config(configIni);
+    if (!config.load())
+        return false;
+    if (!config.value(QStringLiteral("Imagen"), QStringLiteral("Titulo")).isEmpty())
+        return true;
+    config.setValue(QStringLiteral("Imagen"), QStringLiteral("Titulo"),
+                    QStringLiteral("El Abarrix - ") + ajustesPropios().first().item);
+    return config.save();
 }
 
 }  // namespace abarrix::demo

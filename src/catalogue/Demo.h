@@ -21,6 +21,9 @@ bool pedido(const QStringList& argumentos);
 // "-demo" appended, beside it.
 QString raiz(const QString& raizReal);
 
+// The file of the sample shop's data root its text receipts are printed to.
+inline const QString kArchivoBoletas = QStringLiteral("Boletas.txt");
+
 // The operators of the sample shop and their passwords.
 struct Operador {
     QString usuario;
@@ -35,6 +38,10 @@ const QList<Operador>& operadores();
 // in it. `hashClave` turns a password into what USUARIOS keeps. Throws DbError.
 // True when the shop was filled.
 bool llenarTienda(Database& db, const std::function<QString(const QString&)>& hashClave);
+
+// The screens' caption names the sample shop (key Titulo of section Imagen), unless the file
+// already gives one. False when the file cannot be read or written.
+bool titularVentanas(const QString& configIni);
 
 }  // namespace demo
 

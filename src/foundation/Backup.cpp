@@ -1,5 +1,6 @@
 #include "foundation/Backup.h"
 
+#include "data/ConexionBD.h"
 #include "data/Database.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -20,25 +21,43 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+// Runs one of Firebird's own tools on a database file nobody else uses. The credentials travel
+// in the environment, never on a command line others can read.
+bool runFirebirdTool(const QString& tool, const QStringList& arguments, const ConnectionParams& credentials,
+                     QString* output)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) {
+        *output = QStringLiteral("No se encontró el programa %1 de Firebird").arg(tool);
+        return false;
+    }
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), credentials.usuario);
+    env.insert(QStringLiteral("ISC_PASSWORD"), credentials.clave);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(30 * 60 * 1000);
+    *output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 // A file copied while the database was under the backup lock is marked as such; nbackup clears
 // the mark so the copy opens on its own.
-bool fixUpCopiedDatabase(const QString& file, QString* error)
+bool fixUpCopiedDatabase(const QString& file, const ConnectionParams& credentials, QString* error)
 {
-    const QString nbackup = QStandardPaths::findExecutable(QStringLiteral("nbackup"));
-    if (nbackup.isEmpty())
-        return fail(error, QStringLiteral("No se encontró el programa nbackup de Firebird"));
-    QProcess process;
-    process.start(nbackup, {QStringLiteral("-F"), file});
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return fail(error, QStringLiteral("No se pudo preparar la copia %1: %2")
-                               .arg(file, QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+    QString output;
+    if (!runFirebirdTool(QStringLiteral("nbackup"), {QStringLiteral("-F"), file}, credentials, &output))
+        return fail(error, QStringLiteral("No se pudo preparar la copia %1: %2").arg(file, output));
     return true;
 }
 
-struct Rename {
-    QString from;
-    QString to;
-};
+// The server part of a connection names this PC (a port may follow a slash).
+bool serverIsThisComputer(const QString& servidor)
+{
+    return platform::isThisComputer(servidor.section(QLatin1Char('/'), 0, 0));
+}
 
 }  // namespace
 
@@ -79,22 +98,43 @@ bool Backup::writeStamp(const QString& folder, const QDateTime& now, QString* er
     return true;
 }
 
+bool Backup::reachesLiveDatabase(const platform::DataRoot& root, const ConnectionParams& params)
+{
+    // Through a server on another PC the folder here is not the live database.
+    if (!serverIsThisComputer(params.servidor))
+        return false;
+    const QString live = QFileInfo(root.databaseFile()).canonicalFilePath();
+    return !live.isEmpty() && QFileInfo(params.camino).canonicalFilePath() == live;
+}
+
 bool Backup::attachedToLiveDatabase() const
 {
-    if (!m_db.isOpen())
-        return false;
-    const ConnectionParams params = m_db.params();
-    // Through a server on another PC the folder here is not the live database.
-    if (Database::databaseName(params, platform::computerName()) != params.camino)
-        return false;
-    return QFileInfo(params.camino).canonicalFilePath() == QFileInfo(m_root.databaseFile()).canonicalFilePath();
+    return m_db.isOpen() && reachesLiveDatabase(m_root, m_db.params());
 }
 
 bool Backup::copyLiveFolder(const QString& target, QString* error)
 {
     if (attachedToLiveDatabase())
-        return copyUnderBackupLock(target, error);
-    return platform::copyFolder(m_root.databaseFolder(), target, {}, error);
+        return copyUnderBackupLock(target, error) && checkCopy(target, error);
+    return platform::copyFolder(m_root.databaseFolder(), target, {}, error) && checkCopy(target, error);
+}
+
+bool Backup::checkCopy(const QString& folder, QString* error) const
+{
+    const QString file = platform::findCaseInsensitive(folder, QFileInfo(m_root.databaseFile()).fileName());
+    if (!QFileInfo(file).isFile())
+        return fail(error, QStringLiteral("La copia %1 no contiene la base de datos").arg(folder));
+    const ConnectionParams credentials = m_db.isOpen() ? m_db.params() : builtInParams(m_root);
+    QString openError;
+    if (!Database::canConnect(ConnectionParams{QString(), file, credentials.usuario, credentials.clave}, &openError))
+        return fail(error, QStringLiteral("La copia de la base de datos no se puede abrir: %1").arg(openError));
+    QString output;
+    // gfix says nothing about a sound database.
+    if (!runFirebirdTool(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), file}, credentials,
+                         &output)
+        || !output.isEmpty())
+        return fail(error, QStringLiteral("La copia de la base de datos no pasó la validación: %1").arg(output));
+    return true;
 }
 
 bool Backup::copyUnderBackupLock(const QString& target, QString* error)
@@ -116,35 +156,19 @@ bool Backup::copyUnderBackupLock(const QString& target, QString* error)
         return false;
 
     const ConnectionParams live = m_db.params();
-    const QString copied = target + QLatin1Char('/') + QFileInfo(live.camino).fileName();
-    if (!fixUpCopiedDatabase(copied, error))
-        return false;
-    QString openError;
-    if (!Database::canConnect(ConnectionParams{QString(), copied, live.usuario, live.clave}, &openError))
-        return fail(error, QStringLiteral("La copia de la base de datos no se puede abrir: %1").arg(openError));
-    return true;
+    return fixUpCopiedDatabase(target + QLatin1Char('/') + QFileInfo(live.camino).fileName(), live, error);
 }
 
 bool Backup::rotateIn(const QString& copy, QString* error)
 {
     const QString discarded = backupFolder(kDiscardedFolder);
     platform::moveToTrashOrDelete(discarded);
-    const QString vigente = backupFolder(QStringLiteral("database_vigente"));
-    const QString ultima = backupFolder(QStringLiteral("database_ultima"));
-    const QString penultima = backupFolder(QStringLiteral("database_penultima"));
-    const QList<Rename> renames = {{penultima, discarded}, {ultima, penultima}, {vigente, ultima}, {copy, vigente}};
-
-    QList<Rename> done;
-    for (const Rename& r : renames) {
-        if (!QFileInfo::exists(r.from))
-            continue;  // the first backups find fewer copies
-        if (!QDir().rename(r.from, r.to)) {
-            for (auto it = done.crbegin(); it != done.crend(); ++it)
-                QDir().rename(it->to, it->from);
-            return fail(error, QStringLiteral("No se pudo renombrar %1 como %2").arg(r.from, r.to));
-        }
-        done.append(r);
-    }
+    const QString vigente = backupFolder(kVigente);
+    const QString ultima = backupFolder(kUltima);
+    const QString penultima = backupFolder(kPenultima);
+    // The first backups find fewer copies.
+    if (!platform::renameAll({{penultima, discarded}, {ultima, penultima}, {vigente, ultima}, {copy, vigente}}, error))
+        return false;
     platform::moveToTrashOrDelete(discarded);
     return true;
 }

@@ -52,12 +52,12 @@ std::optional<FilaUsuario> BuscarUsuario(Database& db, const QString& usuario)
     if (usuario.size() > kLargoUsuario)
         return std::nullopt;
     QSqlQuery q = db.exec(
-        QStringLiteral("select USUARIO, PASSWORD, PRIVILEGIO from USUARIOS where USUARIO = :usuario"),
+        QStringLiteral("select USUARIO, PASSWORD, PRIVILEGIO, ESTADO from USUARIOS where USUARIO = :usuario"),
         {{QStringLiteral("usuario"), usuario}});
     // The engine ignores trailing blanks when comparing; the login name must match exactly.
     while (q.next()) {
         if (q.value(0).toString() == usuario)
-            return FilaUsuario{q.value(1).toString(), q.value(2).toInt()};
+            return FilaUsuario{q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()};
     }
     return std::nullopt;
 }
@@ -91,6 +91,10 @@ ResultadoValidar Ingreso::Validar(ModoIngreso modo, const QString& usuario, cons
     const ComparacionClave comparacion = CompararClave(password, fila->password);
     if (comparacion == ComparacionClave::Distinta)
         return fallo(QStringLiteral("Password Inválido."), ResultadoValidar::PasswordInvalido);
+    // Told only to whoever knows the password, so a closed account is not revealed to others.
+    if (fila->estado == kEstadoCerrado)
+        return fallo(QStringLiteral("Usuario con acceso cerrado. Consulte al dueño del negocio."),
+                     ResultadoValidar::UsuarioCerrado);
     if (comparacion == ComparacionClave::IgualAntigua)
         actualizarHashAntiguo(usuario, password);
 

@@ -23,6 +23,7 @@ enum class ResultadoValidar {
     UsuarioVacio,        // stay: clear the password, focus the user box
     UsuarioDesconocido,  // stay: clear the password, select the user box's text
     PasswordInvalido,    // stay: clear the password, focus the user box
+    UsuarioCerrado,      // stay: the account is closed; clear the password, focus the user box
     ErrorBaseDatos,      // stay: the users could not be read (already reported)
 };
 
@@ -41,7 +42,11 @@ bool SembrarDueno(AppContext& ctx, const QString& clave);
 struct FilaUsuario {
     QString password;
     int privilegio = 0;
+    int estado = 0;  // 0 open, 1 closed
 };
+
+// USUARIOS.ESTADO of an account that may no longer log in or authorise.
+inline constexpr int kEstadoCerrado = 1;
 std::optional<FilaUsuario> BuscarUsuario(Database& db, const QString& usuario);
 
 // The login state of one program run, owned by main. Failed attempts are counted across every

@@ -58,7 +58,12 @@ bool GuardarImagenInicio(AppContext& ctx, const QString& archivo)
 bool GuardarAjusteImagen(AppContext& ctx, bool ajustar)
 {
     ctx.AjustarImagenInicio = ajustar;
-    return guardar(ctx, QStringLiteral("Strech"), ajustar ? QStringLiteral("S") : QStringLiteral("N"));
+    return GuardarMarcaImagen(ctx, QStringLiteral("Strech"), ajustar);
+}
+
+bool GuardarMarcaImagen(AppContext& ctx, const QString& clave, bool marcada)
+{
+    return guardar(ctx, clave, marcada ? QStringLiteral("S") : QStringLiteral("N"));
 }
 
 }  // namespace abarrix

@@ -17,5 +17,7 @@ void LeerSeccionImagen(AppContext& ctx, const IniFile& ini);
 // the choice still holds for this run.
 bool GuardarImagenInicio(AppContext& ctx, const QString& archivo);
 bool GuardarAjusteImagen(AppContext& ctx, bool ajustar);
+// A flag key of section Imagen ("TresVtas", "Pactual"...) written as "S" or "N", told as above.
+bool GuardarMarcaImagen(AppContext& ctx, const QString& clave, bool marcada);
 
 }  // namespace abarrix

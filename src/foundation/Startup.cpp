@@ -5,6 +5,7 @@
 #include "foundation/PictureFiles.h"
 #include "foundation/Prompter.h"
 #include "foundation/Updater.h"
+#include "foundation/ValoresIniciales.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/LaunchedProcess.h"
@@ -83,7 +84,7 @@ Startup::~Startup() = default;
 
 Startup::Result Startup::run()
 {
-    const bool newDataRoot = !m_ctx.root.exists();
+    const bool newDataRoot = !m_ctx.root.laidOut();
     switch (takeSingleInstance()) {
     case platform::SingleInstance::Result::Acquired:
         break;
@@ -121,7 +122,7 @@ Startup::Result Startup::run()
 platform::SingleInstance::Result Startup::takeSingleInstance()
 {
     QDir().mkpath(m_ctx.root.path());
-    m_instance = std::make_unique<platform::SingleInstance>(m_ctx.root.file(QStringLiteral("Vendalia.lock")));
+    m_instance = std::make_unique<platform::SingleInstance>(m_ctx.root.lockFile());
     return m_instance->tryAcquire();
 }
 
@@ -152,6 +153,7 @@ void Startup::layOutNewDataRoot()
         Database fresh(QStringLiteral("abarrix-new-database"));
         fresh.open(params);
         Schema::upgrade(fresh);
+        SembrarValoresIniciales(fresh);
     }
     // The empty database the console installs when the shop starts over.
     const QString empty = root.emptyDatabaseFolder() + QLatin1Char('/') + QFileInfo(params.camino).fileName();

@@ -88,7 +88,7 @@ public:
     platform::SingleInstance::Result takeSingleInstance();
     void removeLegacyControlFile();
     void protectConfigIni();
-    void layOutNewDataRoot();            // throws; only for a data root that did not exist
+    void layOutNewDataRoot();            // throws; only for a data root missing or empty
     void installMissingReportTemplates();
     void prepareUpdater();
     void copyPictures();

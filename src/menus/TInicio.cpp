@@ -75,6 +75,11 @@ std::function<bool(int)> TInicio::verificaPrivilegios()
     return [this](int nivel) { return Verifica_Privilegios(m_ctx, *m_clave, nivel); };
 }
 
+std::function<bool()> TInicio::verificaPersona()
+{
+    return [this] { return Verifica_Persona(m_ctx, *m_clave, m_ctx.UsuarioActual); };
+}
+
 SegundoUsuario& TInicio::segundoUsuario()
 {
     return *m_clave;

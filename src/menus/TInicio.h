@@ -36,6 +36,8 @@ public:
     void setMenuPrincipal(std::function<void()> abrir);
     // The privilege check the menus use, with this screen's password screen for a second user.
     std::function<bool(int)> verificaPrivilegios();
+    // The operator logged in types their own password again (before changing it).
+    std::function<bool()> verificaPersona();
     // The password screen in second-user mode, for the screens that authorise an operation.
     SegundoUsuario& segundoUsuario();
 

@@ -1,12 +1,25 @@
 #include "menus/TMenuMantencion.h"
 #include "ui_TMenuMantencion.h"
 
+#include "admin/CancelacionDeudas.h"
+#include "admin/ui/TForm_Parametros.h"
+#include "admin/ui/TMantImpuestos.h"
+#include "admin/ui/TMantOperadores.h"
 #include "catalogue/ui/TMantProductos.h"
 #include "credit/ui/TMantClientes.h"
+#include "foundation/AppContext.h"
+#include "foundation/Prompter.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
 
+#include <QShortcut>
+
 namespace abarrix {
+
+namespace {
+constexpr int kNivelMantencion = 1;
+constexpr int kNivelOperadores = 2;
+}  // namespace
 
 TMenuMantencion::TMenuMantencion(AppContext& ctx, std::function<bool(int)> verificaPrivilegios, QWidget* parent)
     : Pantalla(parent),
@@ -19,13 +32,33 @@ TMenuMantencion::TMenuMantencion(AppContext& ctx, std::function<bool(int)> verif
     PrepararPantalla(this, ctx);
     connect(ui->Productos, &QPushButton::clicked, this, &TMenuMantencion::abrirProductos);
     connect(ui->Clientes, &QPushButton::clicked, this, &TMenuMantencion::abrirClientes);
+    connect(ui->Usuarios, &QPushButton::clicked, this, [this] { abrirOperadores(false); });
+    connect(ui->CambioClave, &QPushButton::clicked, this, [this] { abrirOperadores(true); });
+    connect(ui->ImpuestosBoletas, &QPushButton::clicked, this, [this] { abrirImpuestos(false); });
+    connect(ui->Familias, &QPushButton::clicked, this, [this] { abrirImpuestos(true); });
+    connect(ui->Parametros, &QPushButton::clicked, this, &TMenuMantencion::abrirParametros);
+    // Suppliers, product state, margins and promotions open here once their screens exist.
+    for (QPushButton* b : {ui->Proveedores, ui->ActivaDesactiva, ui->Margenes, ui->Promociones})
+        connect(b, &QPushButton::clicked, this, &TMenuMantencion::noDisponible);
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 4); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10), this), &QShortcut::activated, this,
+            &TMenuMantencion::cancelarDeudas);
     (new EnterNavigator(this))->setCancelButton(ui->Terminar);
     ui->Productos->setFocus();
 }
 
 TMenuMantencion::~TMenuMantencion() = default;
+
+void TMenuMantencion::setVerificaPersona(std::function<bool()> verificaPersona)
+{
+    m_verificaPersona = std::move(verificaPersona);
+}
+
+void TMenuMantencion::setRecargarAjustes(std::function<void()> recargar)
+{
+    m_recargarAjustes = std::move(recargar);
+}
 
 TMantProductos& TMenuMantencion::mantProductos()
 {
@@ -36,7 +69,7 @@ TMantProductos& TMenuMantencion::mantProductos()
 
 void TMenuMantencion::abrirProductos()
 {
-    if (!m_verificaPrivilegios(1))
+    if (!m_verificaPrivilegios(kNivelMantencion))
         return;
     TMantProductos& screen = mantProductos();
     screen.preparar(MantProductos::Apertura::Menu);
@@ -45,11 +78,54 @@ void TMenuMantencion::abrirProductos()
 
 void TMenuMantencion::abrirClientes()
 {
-    if (!m_verificaPrivilegios(1))
+    if (!m_verificaPrivilegios(kNivelMantencion))
         return;
     if (!m_clientes)
         m_clientes = std::make_unique<TMantClientes>(m_ctx, this);
     abrir(*m_clientes);
+}
+
+void TMenuMantencion::abrirOperadores(bool cambioClave)
+{
+    const bool permitido = cambioClave ? m_verificaPersona && m_verificaPersona()
+                                       : m_verificaPrivilegios(kNivelOperadores);
+    if (!permitido)
+        return;
+    if (!m_operadores)
+        m_operadores = std::make_unique<TMantOperadores>(m_ctx, this);
+    m_operadores->preparar(cambioClave);
+    abrir(*m_operadores);
+}
+
+void TMenuMantencion::abrirImpuestos(bool familias)
+{
+    if (!m_verificaPrivilegios(kNivelMantencion))
+        return;
+    if (!m_impuestos)
+        m_impuestos = std::make_unique<TMantImpuestos>(m_ctx, m_recargarAjustes, this);
+    m_impuestos->cargar(familias ? TMantImpuestos::Modo::Familias : TMantImpuestos::Modo::Impuestos);
+    abrir(*m_impuestos);
+}
+
+void TMenuMantencion::abrirParametros()
+{
+    if (!m_verificaPrivilegios(kNivelMantencion))
+        return;
+    // Made for each opening, shown over the menu.
+    TForm_Parametros parametros(m_ctx, this);
+    parametros.exec();
+}
+
+void TMenuMantencion::noDisponible()
+{
+    if (m_verificaPrivilegios(kNivelMantencion))
+        m_ctx.prompter.information(QStringLiteral("Pantalla aún no disponible."));
+}
+
+void TMenuMantencion::cancelarDeudas()
+{
+    if (m_verificaPrivilegios(kNivelMantencion))
+        CancelarDeudas(m_ctx);
 }
 
 void TMenuMantencion::done(int result)

@@ -44,6 +44,13 @@ void TPrincipal::setTerminarSinCierre(std::function<void()> terminar)
     m_irConsola.reset();  // made again with the new way out
 }
 
+void TPrincipal::setServiciosMantencion(std::function<bool()> verificaPersona,
+                                        std::function<void()> recargarAjustes)
+{
+    m_verificaPersona = std::move(verificaPersona);
+    m_recargarAjustes = std::move(recargarAjustes);
+}
+
 void TPrincipal::cargarIconos()
 {
     const std::array<QString, 4> iconos = IconosMenuPrincipal(m_ctx.root);
@@ -87,8 +94,11 @@ void TPrincipal::abrirBodega()
 void TPrincipal::abrirMantencion()
 {
     // The maintenance menu asks for no privilege; each of its entries does.
-    if (!m_mantencion)
+    if (!m_mantencion) {
         m_mantencion = std::make_unique<TMenuMantencion>(m_ctx, m_verificaPrivilegios, this);
+        m_mantencion->setVerificaPersona(m_verificaPersona);
+        m_mantencion->setRecargarAjustes(m_recargarAjustes);
+    }
     abrir(*m_mantencion);
 }
 

@@ -35,6 +35,10 @@ public:
     // with kSalidaSinCierre.
     void setTerminarSinCierre(std::function<void()> terminar);
 
+    // What the maintenance menu needs besides the privilege check: the operator's own password
+    // check before "Cambio Clave", and the reload of the settings everywhere after a save.
+    void setServiciosMantencion(std::function<bool()> verificaPersona, std::function<void()> recargarAjustes);
+
     // Asks "Desea salir del Sistema?"; No keeps the menu open.
     void reject() override;
 
@@ -58,6 +62,8 @@ private:
     std::unique_ptr<TSalaVenta> m_salaVenta;
     std::unique_ptr<TForm_IrConsola> m_irConsola;
     std::unique_ptr<TMenuMantencion> m_mantencion;
+    std::function<bool()> m_verificaPersona;
+    std::function<void()> m_recargarAjustes;
 };
 
 }  // namespace abarrix

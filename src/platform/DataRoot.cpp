@@ -14,9 +14,14 @@ DataRoot DataRoot::fromEnvironment()
 
 DataRoot::DataRoot(QString path) : m_path(QDir::cleanPath(std::move(path))) {}
 
-bool DataRoot::exists() const
+bool DataRoot::laidOut() const
 {
-    return QFileInfo(m_path).isDir();
+    const QStringList entries =
+        QDir(m_path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (!entry.startsWith(kLockName, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 QString findCaseInsensitive(const QString& folder, const QString& name)

@@ -13,7 +13,9 @@ public:
     explicit DataRoot(QString path);
 
     QString path() const { return m_path; }
-    bool exists() const;
+    // True once the root holds an installation: a folder made beforehand and left empty (but
+    // for the lock of a start that got no further) is still to be laid out.
+    bool laidOut() const;
 
     // A path below the root built from '/'-separated parts. Each part that already exists on
     // disk under another letter case is used as it is spelled there, as Windows would find it.
@@ -29,11 +31,14 @@ public:
     QString localPictures() const { return file(QStringLiteral("IMAGENES/Locales")); }
     QString sounds() const { return file(QStringLiteral("sounds")); }
     QString reports() const { return file(QStringLiteral("rpt")); }
+    // Held by the one program that runs on this root.
+    QString lockFile() const { return file(kLockName); }
 
     // Every folder an installation has, created where missing.
     bool createFolders() const;
 
 private:
+    static inline const QString kLockName = QStringLiteral("Vendalia.lock");
     QString m_path;
 };
 

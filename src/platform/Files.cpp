@@ -71,15 +71,36 @@ bool copyFolder(const QString& source, const QString& destination, const QString
     return true;
 }
 
+bool renameAll(const QList<Rename>& renames, QString* error)
+{
+    QList<Rename> done;
+    for (const Rename& r : renames) {
+        if (!QFileInfo::exists(r.from))
+            continue;
+        if (!QDir().rename(r.from, r.to)) {
+            for (auto it = done.crbegin(); it != done.crend(); ++it)
+                QDir().rename(it->to, it->from);
+            return fail(error, QStringLiteral("No se pudo renombrar %1 como %2").arg(r.from, r.to));
+        }
+        done.append(r);
+    }
+    return true;
+}
+
+bool moveToTrash(const QString& path)
+{
+    // Without the user's data folder Qt 6.4 cannot set up the trash, yet may report success
+    // after moving the entry into the working folder.
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QFileInfo(userData).isDir() && QFile::moveToTrash(path);
+}
+
 bool moveToTrashOrDelete(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
-    // Without the user's data folder Qt 6.4 cannot set up the trash, yet may report success
-    // after moving the entry into the working folder: there it is deleted instead.
-    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (QFileInfo(userData).isDir() && QFile::moveToTrash(path))
+    if (moveToTrash(path))
         return true;
     if (info.isDir() && !info.isSymLink())
         return QDir(path).removeRecursively();

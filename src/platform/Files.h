@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFileDevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,18 @@ bool copyFileReplacing(const QString& source, const QString& destination);
 // wildcards in `skip` are left out. On failure `error` tells which entry failed.
 bool copyFolder(const QString& source, const QString& destination, const QStringList& skip = {},
                 QString* error = nullptr);
+
+struct Rename {
+    QString from;
+    QString to;
+};
+
+// Renames each entry in order, skipping those whose source is not there. When one fails, the
+// renames already done are undone, so the entries are as they were, and `error` says which failed.
+bool renameAll(const QList<Rename>& renames, QString* error = nullptr);
+
+// Sends a file or folder to the desktop trash; false when there is no trash or it refused.
+bool moveToTrash(const QString& path);
 
 // Sends a file or folder to the desktop trash, or deletes it where there is no trash.
 // True when it is gone (or was not there).

@@ -1,5 +1,8 @@
 #include "platform/PuertoImpresora.h"
 
+#include "platform/DataRoot.h"
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -53,7 +56,9 @@ bool EscribirPuerto(const QString& puerto, const QByteArray& datos, QString* err
         return fallar(error, QStringLiteral("No hay puerto configurado."));
     if (destino.startsWith(PrefijoCups, Qt::CaseInsensitive))
         return escribirCups(destino.mid(PrefijoCups.size()), datos, error);
-    return escribirArchivo(destino, datos, error);
+    // A bare file name is a file of the data root: the setting is short, wherever the root lies.
+    const QString ruta = QDir::isAbsolutePath(destino) ? destino : DataRoot::fromEnvironment().file(destino);
+    return escribirArchivo(ruta, datos, error);
 }
 
 }  // namespace abarrix::platform

@@ -1,9 +1,12 @@
 #include "TestSupport.h"
 
 #include "catalogue/Demo.h"
+#include "data/IniFile.h"
 #include "foundation/AppContext.h"
 #include "foundation/Settings.h"
+#include "foundation/ValoresIniciales.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -89,6 +92,58 @@ private slots:
         db.exec(QStringLiteral("delete from MAESPRDT where CODIDBASICO = '0001'"));
         QVERIFY(!demo::llenarTienda(db, hash));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from MAESPRDT")).toInt(), products - 1);
+    }
+
+    void captionNamesTheShop_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("none yet") << QByteArray("[ConexionDB]\nServidor=\n") << "El Abarrix - MINIMARKET LA ESQUINA";
+        QTest::newRow("the shop's own kept") << QByteArray("[Imagen]\nTitulo=Mi Caja\n") << "Mi Caja";
+    }
+
+    void captionNamesTheShop()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, titulo);
+        test::TempDataRoot root;
+        QFile file(root.root().configIni());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+        file.close();
+        QVERIFY(demo::titularVentanas(root.root().configIni()));
+        IniFile config(root.root().configIni());
+        QVERIFY(config.load());
+        QCOMPARE(config.value("Imagen", "Titulo"), titulo);
+        QCOMPARE(config.contains("ConexionDB", "Servidor"), ini.contains("Servidor"));
+    }
+
+    // The demo's data root is laid out as any new shop's, settings included: the demo's own
+    // values take their place, one row each, and its receipts go to a file of its root.
+    void sampleShopOverNewShopSettings()
+    {
+        test::TempDataRoot root;
+        test::TestDatabase database(root.path() + QStringLiteral("/abarrix.fdb"));
+        Database& db = database.db();
+        SembrarValoresIniciales(db);
+        QVERIFY(demo::llenarTienda(db, [](const QString& clave) { return clave; }));
+
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from (select ITEM from VARIOS where TIPOITEM < 5 "
+                                          "group by ITEM having count(*) > 1)")).toInt(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from (select TIPOITEM from VARIOS where TIPOITEM > 2 "
+                                          "group by TIPOITEM having count(*) > 1)")).toInt(), 0);
+        // Only the demo's families, each with its products.
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from VARIOS v where v.TIPOITEM = 2 and not exists "
+                                          "(select 1 from MAESPRDT p where p.FAMILIA = v.ITEM)")).toInt(), 0);
+
+        test::ScriptedPrompter prompter;
+        AppContext ctx(root.root(), db, prompter);
+        ActualizaVarios(ctx);
+        QCOMPARE(ctx.TasaIVA, 0.19);
+        QCOMPARE(ctx.MinimoBoleta, 180.0);
+        QCOMPARE(ctx.NombreLocal, QStringLiteral("MINIMARKET LA ESQUINA"));
+        QCOMPARE(ctx.TipoBoleta, QStringLiteral("1"));
+        QCOMPARE(ctx.PuertoBoleta, demo::kArchivoBoletas);
     }
 };
 

@@ -116,7 +116,8 @@ const QList<QPair<QString, QString>> kTablas = {
      "CODIGO text(4), CODIDBASICO text(4), DESCRIPCION text(50), CANTIDAD double, "
      "COSTOINGRE double, COSTONETO double"},
     {"VENTAPROMO", "CAJA text(20), CODIDBASICO text(10), CANTIDAD double, PRECIO double"},
-    {"VARIOS", "TIPOITEM smallint, ITEM text(25), VALOR double"},
+    // ITEM holds printer ports: device and file paths need more than 25 characters.
+    {"VARIOS", "TIPOITEM smallint, ITEM text(255), VALOR double"},
     {"VARIOSCORRE",
      "CAJA text(20), ITEM integer, VALORTEXTO text(25), VALORNUMERICO double, "
      "DESCRIPCION text(100)"},

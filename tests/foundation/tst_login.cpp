@@ -250,6 +250,35 @@ private slots:
         QCOMPARE(f.login("dueño", "12345"), R::Exito);
     }
 
+    void closedAccountNeitherLogsInNorAuthorises_data()
+    {
+        QTest::addColumn<ModoIngreso>("modo");
+        QTest::newRow("main login") << ModoIngreso::Principal;
+        QTest::newRow("second user") << ModoIngreso::SegundoUsuario;
+    }
+
+    void closedAccountNeitherLogsInNorAuthorises()
+    {
+        QFETCH(ModoIngreso, modo);
+        Fixture f;
+        f.addStaff();
+        f.t.db().exec("update USUARIOS set ESTADO = 1 where USUARIO = 'jefe'");
+        f.ctx.UsuarioActual = "antes";
+        f.ctx.UsuarioAlterno = "antes";
+
+        // The right password is still refused, and counts as a failure.
+        QCOMPARE(f.login("jefe", "j3", modo), ResultadoValidar::UsuarioCerrado);
+        QCOMPARE(f.prompter.texts(), QStringList{"Usuario con acceso cerrado. Consulte al dueño del negocio."});
+        QCOMPARE(f.ingreso.Fallos(), 1);
+        QCOMPARE(f.ctx.UsuarioActual, "antes");
+        QCOMPARE(f.ctx.UsuarioAlterno, "antes");
+        // A wrong password says nothing about the account's state.
+        QCOMPARE(f.login("jefe", "xx", modo), ResultadoValidar::PasswordInvalido);
+
+        f.t.db().exec("update USUARIOS set ESTADO = 0 where USUARIO = 'jefe'");
+        QCOMPARE(f.login("jefe", "j3", modo), ResultadoValidar::Exito);
+    }
+
     void legacyPasswordIsRehashedAtItsLogin()
     {
         Fixture f;

@@ -35,7 +35,8 @@ QVariant field(const AppContext& c, const QString& name)
 
 class Fixture {
 public:
-    Fixture() : t(root.path() + "/db.fdb"), ctx(root.root(), t.db(), prompter) {}
+    // A new database carries default settings; these tests read only the rows they insert.
+    Fixture() : t(root.path() + "/db.fdb"), ctx(root.root(), t.db(), prompter) { t.db().exec("delete from VARIOS"); }
 
     void insert(const Row& r)
     {

@@ -3,7 +3,9 @@
 
 #include "data/Schema.h"
 #include "foundation/AppContext.h"
+#include "foundation/Settings.h"
 #include "foundation/Startup.h"
+#include "foundation/ValoresIniciales.h"
 #include "platform/Host.h"
 #include "platform/LaunchedProcess.h"
 #include "platform/Signature.h"
@@ -136,6 +138,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
+    void newDataRootIsLaidOutAndBound_data();
     void newDataRootIsLaidOutAndBound();
     void installedRootWithConfigOpensWithoutQuestions();
     void missingConfigShowsConnectionScreen_data();
@@ -151,10 +154,20 @@ private slots:
     void picturesAreCopiedAndRemoved();
 };
 
+void TestStartup::newDataRootIsLaidOutAndBound_data()
+{
+    QTest::addColumn<bool>("madeBeforehand");
+    QTest::newRow("missing") << false;
+    QTest::newRow("empty folder made beforehand") << true;
+}
+
 void TestStartup::newDataRootIsLaidOutAndBound()
 {
+    QFETCH(bool, madeBeforehand);
     test::TempDataRoot temp;
     const platform::DataRoot root(temp.path() + QStringLiteral("/Vendalia"));
+    if (madeBeforehand)
+        QVERIFY(QDir().mkpath(root.path()));
     Run run(root);
 
     QCOMPARE(run.startup.run(), Startup::Result::Ready);
@@ -184,6 +197,21 @@ void TestStartup::newDataRootIsLaidOutAndBound()
     QCOMPARE(Schema::currentVersion(nueva), Schema::latestVersion());
     QCOMPARE(rowCount(nueva, QStringLiteral("CORRELATIVO")), 0);
     QCOMPARE(rowCount(run.db, QStringLiteral("CORRELATIVO")), 1);
+
+    // Both start with a Chilean shop's settings and the web panel's row.
+    for (Database* db : {&run.db, &nueva}) {
+        QCOMPARE(rowCount(*db, QStringLiteral("CONFIG")), 1);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from VARIOS where TIPOITEM = 2")).toInt(),
+                 FamiliasIniciales().size());
+    }
+    ActualizaVarios(run.ctx);
+    QCOMPARE(run.ctx.TasaIVA, 0.19);
+    QCOMPARE(run.ctx.TasaCerveza, 0.205);
+    QCOMPARE(run.ctx.TasaWhisky, 0.315);
+    QCOMPARE(run.ctx.MinimoBoleta, 180.0);
+    QCOMPARE(run.ctx.CopiasBoleta, 1);
+    QCOMPARE(run.ctx.PrefijoBalanza, QStringLiteral("20"));
+    QVERIFY(run.ctx.FamiliasEditables);
 
     // No question was asked: the PC was bound to a register and told so.
     QCOMPARE(run.services.screensShown, 0);

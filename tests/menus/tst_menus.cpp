@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "CuandoActiva.h"
 
 #include "menus/TMenuMantencion.h"
 #include "foundation/AppContext.h"
@@ -21,6 +22,7 @@
 #include <optional>
 
 using namespace abarrix;
+using test::cuandoActiva;
 using E = EtiquetaMapa;
 
 Q_DECLARE_METATYPE(QList<abarrix::EtiquetaMapa>)
@@ -91,23 +93,6 @@ T* hijo(const QObject& padre, const char* nombre)
 QPushButton* boton(const QObject& padre, const char* nombre)
 {
     return hijo<QPushButton>(padre, nombre);
-}
-
-// Runs `accion` from inside the modal run of the first screen of type T to become active
-// (the caller is blocked in that run meanwhile). The action must close the screen.
-template <class T>
-void cuandoActiva(std::function<void(T*)> accion)
-{
-    auto* sondeo = new QTimer(qApp);
-    QObject::connect(sondeo, &QTimer::timeout, sondeo, [sondeo, accion] {
-        auto* pantalla = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!pantalla || !pantalla->isActiveWindow())
-            return;
-        sondeo->deleteLater();
-        sondeo->stop();
-        accion(pantalla);
-    });
-    sondeo->start(10);
 }
 
 QColor colorTexto(const QLabel* label)

@@ -2,6 +2,7 @@
 
 #include "platform/PuertoImpresora.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -55,6 +56,17 @@ private slots:
         QVERIFY(EscribirPuerto(puerto, "uno\r\n"));
         QVERIFY(EscribirPuerto(" " + puerto + " ", QByteArray("\x1bp000")));
         QCOMPARE(leer(puerto), QByteArray("uno\r\n\x1bp000"));
+    }
+
+    // A bare name is a file of the data root, whatever folder the program was started from.
+    void relativeNameIsInTheDataRoot()
+    {
+        test::TempDataRoot raiz;
+        QVERIFY(EscribirPuerto(QStringLiteral("Boletas.txt"), "boleta\n"));
+        QVERIFY(QDir(raiz.path()).mkdir("impresion"));
+        QVERIFY(EscribirPuerto(QStringLiteral("impresion/caja1.txt"), "caja\n"));
+        QCOMPARE(leer(raiz.path() + "/Boletas.txt"), QByteArray("boleta\n"));
+        QCOMPARE(leer(raiz.path() + "/impresion/caja1.txt"), QByteArray("caja\n"));
     }
 
     void failuresSayWhy_data()

@@ -11,6 +11,8 @@
 #include "platform/Host.h"
 #include "reports/Informe.h"
 #include "foundation/Startup.h"
+#include "admin/ui/RecargaAjustes.h"
+#include "foundation/ui/Idioma.h"
 #include "foundation/ui/QtApplicationFonts.h"
 #include "foundation/ui/QtPrompter.h"
 #include "menus/TInicio.h"
@@ -19,8 +21,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 using namespace abarrix;
@@ -65,12 +65,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("El Abarrix"));
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Chile));
-    // Qt's own dialogs (files, printing) in Spanish too.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    UsarEspanol(qtTexts);
 
     // "--demo" opens the sample shop, in a data root of its own beside the real one.
     const bool tiendaDemo = demo::pedido(QApplication::arguments());
@@ -88,8 +84,8 @@ int main(int argc, char* argv[])
 
     QtApplicationFonts fonts;
     try {
-        if (tiendaDemo)
-            demo::llenarTienda(db, HashClave);
+        if (tiendaDemo && demo::llenarTienda(db, HashClave))
+            demo::titularVentanas(ctx.root.configIni());
         ActualizaVarios(ctx);
         // A new database starts with the owner's account, its password a setting.
         IniFile config(ctx.root.configIni());
@@ -110,6 +106,7 @@ int main(int argc, char* argv[])
     startup.startScreenCreated();
     TPrincipal principal(ctx, inicio.verificaPrivilegios());
     inicio.setMenuPrincipal([&principal] { principal.exec(); });
+    principal.setServiciosMantencion(inicio.verificaPersona(), [&ctx, &fonts] { RecargarAjustes(ctx, fonts); });
     // The other screens are created the first time they are shown and then kept. Where one
     // refers to another, the order is this: TPrincipal (its button glyphs from ico1..ico4),
     // TSalaVenta, TIngresoClave, TAjusteCaja, TIngresoProductosCompra, TMenuMantencion,

@@ -6,10 +6,12 @@ namespace abarrix {
 
 bool QtApplicationFonts::add(const QString& file)
 {
+    if (m_ids.contains(file))
+        return true;
     const int id = QFontDatabase::addApplicationFont(file);
     if (id < 0)
         return false;
-    m_ids.append(id);
+    m_ids.insert(file, id);
     return true;
 }
 

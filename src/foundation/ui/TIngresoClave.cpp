@@ -94,6 +94,7 @@ void TIngresoClave::validar()
     case ResultadoValidar::UsuarioVacio:
     case ResultadoValidar::UsuarioDesconocido:
     case ResultadoValidar::PasswordInvalido:
+    case ResultadoValidar::UsuarioCerrado:
     case ResultadoValidar::ErrorBaseDatos:
         break;
     }

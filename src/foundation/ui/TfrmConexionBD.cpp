@@ -45,6 +45,14 @@ ConnectionParams TfrmConexionBD::screenValues() const
                             ui->EditUsuario->text(), ui->EditClave->text()};
 }
 
+void TfrmConexionBD::modoConsola()
+{
+    ui->lblAyudaServidor->setText(QStringLiteral("Nombre del Servidor ó IP"));
+    ui->lblInstruccion->hide();
+    ui->btnProbar->setText(QStringLiteral("&Probar Conexión"));
+    ui->btnAceptar->setText(QStringLiteral("&Confirmar"));
+}
+
 void TfrmConexionBD::probar()
 {
     m_conexion.testScreenValues(screenValues());

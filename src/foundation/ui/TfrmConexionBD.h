@@ -31,6 +31,10 @@ public:
 
     ConnectionParams screenValues() const;
 
+    // The security console's variant: its own labels, no instruction line, and buttons without
+    // step numbers. The console gives it a connection of its own, so saving is its only effect.
+    void modoConsola();
+
 private:
     void probar();
     void aceptar();
