@@ -148,9 +148,7 @@ bool MantClientes::codigoAjeno(const QString& codigo, const QString& rutPropio)
 
 bool MantClientes::limiteValido(const QString& texto)
 {
-    bool ok = false;
-    const double v = texto.trimmed().toDouble(&ok);
-    return ok && v > 0;
+    return money::parse(texto).value_or(0) > 0;
 }
 
 MantClientes::Campo MantClientes::verificar(const Cliente& c)
@@ -211,8 +209,8 @@ bool MantClientes::grabar(const Cliente& c, bool nuevo)
                             {"fono", c.fono.trimmed()},
                             {"tc", c.tipoCredito},
                             {"ec", c.estadoCredito},
-                            {"mb", c.deuMaxBoleta.trimmed().toDouble()},
-                            {"ml", c.deuMaxLibreta.trimmed().toDouble()},
+                            {"mb", money::parse(c.deuMaxBoleta).value_or(0)},
+                            {"ml", money::parse(c.deuMaxLibreta).value_or(0)},
                             {"f1", c.fechaPago1.trimmed().toInt()},
                             {"f2", c.fechaPago2.trimmed().toInt()}};
         const QString cols = QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "foundation/AppContext.h"
+#include "foundation/Money.h"
 #include "foundation/Prompter.h"
 
 namespace abarrix {
@@ -56,10 +57,8 @@ PagoDeuda::Paso PagoDeuda::enterMonto(TipoDeuda tipo, const QString& texto, Mome
 {
     if (!m_cliente)
         return Paso::Codigo;
-    bool ok = false;
-    const double a = texto.trimmed().toDouble(&ok);
-    const QString rechazo =
-        RechazoPago(tipo, ok ? a : 0, m_cliente->deudaBoleta, m_cliente->deudaLibreta, momento);
+    const double a = money::parse(texto).value_or(0);
+    const QString rechazo = RechazoPago(tipo, a, m_cliente->deudaBoleta, m_cliente->deudaLibreta, momento);
     if (!rechazo.isEmpty()) {
         m_ctx.prompter.information(rechazo);
         return Paso::Monto;
@@ -73,7 +72,7 @@ PagoDeuda::Paso PagoDeuda::pagar(TipoDeuda tipo, const QString& texto)
     if (!m_cliente)
         return Paso::Codigo;
     try {
-        RegistrarPagoDeuda(m_ctx, m_cliente->rut, tipo, texto.trimmed().toDouble(), m_cliente->deudaLibreta);
+        RegistrarPagoDeuda(m_ctx, m_cliente->rut, tipo, money::parse(texto).value_or(0), m_cliente->deudaLibreta);
     } catch (const DbError& e) {
         m_ctx.prompter.error(QStringLiteral("No se pudo registrar el pago; la deuda no cambió.\n") + e.message());
         return Paso::Pagar;

@@ -11,6 +11,8 @@ namespace {
 
 // One sale may take a customer this much over the limit, never start over it.
 constexpr double kTolerancia = 2000;
+// DatosCredito::TIPO of a credit return.
+constexpr int kDevolucionCredito = 7;
 
 QString sobregiro(double deuda, double monto, double maximo)
 {
@@ -105,10 +107,10 @@ QString RechazoCredito(const ClienteCredito& c, int tipoCreditoVenta, double tot
 
 QString RechazoParteCredito(const ClienteCredito& c, const QString& texto, double total, double* parte)
 {
-    bool ok = false;
-    const qlonglong valor = texto.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<double> leido = money::parseWhole(texto);
+    if (!leido)
         return QStringLiteral("Debe ingresar una cantidad válida.");
+    const double valor = *leido;
     if (valor <= 0)
         return QStringLiteral("Debe ingresar una cantidad válida mayor a 0.");
     if (valor > total)
@@ -136,10 +138,35 @@ void RegistraCredito(Database& db, const DatosCredito& d, int nroOperVta)
              {"NROOPERVTA", nroOperVta}});
 }
 
+namespace {
+
+// The credit screen accepted the customer on the debt of that moment; another register may have
+// credited them since. Once their totals row is taken, the same checks run again on the debt as
+// it is now, so two registers never credit past a limit together. Returns are not limited.
+void VerificarLimitesAlRegistrar(Database& db, const DatosCredito& credito)
+{
+    if (credito.TIPO == kDevolucionCredito)
+        return;
+    std::optional<ClienteCredito> c = BuscarClienteCredito(db, credito.RUT);
+    if (!c)
+        throw DbError(QStringLiteral("Cliente no registrado."));
+    c->deudaLibreta = RecalcularDeudaLibreta(db, c->rut);
+    QString rechazo = RechazoCredito(*c, credito.TIPOCREDITO, credito.TOTAL);
+    if (rechazo.isEmpty() && credito.TIPOCREDITO == 2 && c->deudaBoleta + credito.PARTE > c->maxBoleta + kTolerancia)
+        rechazo = sobregiro(c->deudaBoleta, credito.PARTE, c->maxBoleta);
+    if (!rechazo.isEmpty())
+        throw DbError(rechazo);
+}
+
+}  // namespace
+
 VentaRegistrada RegistraVentaCredito(Database& db, const DatosRegistroVenta& venta, const DatosCredito& credito)
 {
     TrabajoDeVenta deuda;
-    deuda.antes = [&credito](Database& base) { BloquearTotalesDeuda(base, credito.RUT); };
+    deuda.antes = [&credito](Database& base) {
+        BloquearTotalesDeuda(base, credito.RUT);
+        VerificarLimitesAlRegistrar(base, credito);
+    };
     deuda.despues = [&credito](Database& base, const VentaRegistrada& registrada) {
         RegistraCredito(base, credito, registrada.NROOPERACION);
     };

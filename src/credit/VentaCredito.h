@@ -65,7 +65,9 @@ struct DatosCredito {
 
 // Records the debt of a sale already recorded in the current transaction. Throws DbError.
 void RegistraCredito(Database& db, const DatosCredito& credito, int nroOperVta);
-// Records the sale and its debt in one transaction: both or neither. Throws DbError.
+// Records the sale and its debt in one transaction: both or neither. The customer's kind, state
+// and limits are checked again inside it, on the debt as it stands once their totals row is
+// taken; a refusal throws DbError with the same text the credit screen gives. Throws DbError.
 VentaRegistrada RegistraVentaCredito(Database& db, const DatosRegistroVenta& venta, const DatosCredito& credito);
 
 }  // namespace abarrix

@@ -81,16 +81,18 @@ bool Backup::run(const QDateTime& now, QString* error)
     // A copy left by an interrupted run is incomplete; anything else in its place stops the run.
     if (QFileInfo(copy).isDir())
         QDir(copy).removeRecursively();
-    if (writeStamp(now, error) && copyLiveFolder(copy, error) && rotateIn(copy, error))
-        return true;
+    // The stamp goes into the copy first and into the live folder only once the copy is in
+    // place: it tells when the last good backup was made, never a failed attempt.
+    if (copyLiveFolder(copy, error) && writeStamp(copy, now, error) && rotateIn(copy, error))
+        return writeStamp(m_root.databaseFolder(), now, error);
     if (QFileInfo(copy).isDir())
         QDir(copy).removeRecursively();
     return false;
 }
 
-bool Backup::writeStamp(const QDateTime& now, QString* error)
+bool Backup::writeStamp(const QString& folder, const QDateTime& now, QString* error)
 {
-    const QString file = platform::findCaseInsensitive(m_root.databaseFolder(), kStampFile);
+    const QString file = platform::findCaseInsensitive(folder, kStampFile);
     if (!platform::writeFileReplacing(file, (stamp(now) + QLatin1Char('\n')).toUtf8()))
         return fail(error, QStringLiteral("No se pudo escribir %1").arg(file));
     return true;

@@ -32,8 +32,9 @@ public:
     // The moment of the backup as the stamp file holds it: "dd/MM/yyyy hh:mm".
     static QString stamp(const QDateTime& when);
 
-    // Writes the stamp file into the database folder, copies the folder, checks the copy and
-    // rotates it in. On failure returns false with a description in `error`.
+    // Copies the database folder, checks the copy, rotates it in and then writes the stamp file
+    // (in the copy and the database folder). On failure returns false with a description in
+    // `error`, and the stamp file is left as it was.
     bool run(const QDateTime& now, QString* error);
 
     // Copies the database folder into `target` (created) consistently and checks the copy.
@@ -52,7 +53,7 @@ public:
 
 private:
     bool attachedToLiveDatabase() const;
-    bool writeStamp(const QDateTime& now, QString* error);
+    bool writeStamp(const QString& folder, const QDateTime& now, QString* error);
     bool copyUnderBackupLock(const QString& target, QString* error);
     bool rotateIn(const QString& copy, QString* error);
 

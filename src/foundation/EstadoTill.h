@@ -44,6 +44,7 @@ struct EstadoTill {
     QString VueltoTexto;
     double DineroMonto = 0;
     double VueltoMonto = 0;
+    bool PuntosAbonados = false;  // the points of the sale at hand went to a customer already
 
     // Promotions applied to the sale being completed.
     double DescuentoPromociones = 0;

@@ -1,5 +1,7 @@
 #include "foundation/Money.h"
 
+#include <QRegularExpression>
+
 #include <cfenv>
 #include <cmath>
 
@@ -44,6 +46,61 @@ QString groupThousands(const QString& plain)
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QLatin1Char('.'));
     return (negative ? QStringLiteral("-") : QString()) + digits + fraction;
+}
+
+QString formatQuantity(double value)
+{
+    QString text = QString::number(round(value, 3), 'f', 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+std::optional<double> parse(const QString& text)
+{
+    // Digits with "." between groups of three; a first group of 0 ("0.250") is a decimal point.
+    static const QRegularExpression grouped(QStringLiteral("^[1-9]\\d{0,2}(\\.\\d{3})+$"));
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.front() == QLatin1Char('-');
+        t.remove(0, 1);
+    }
+    QString whole = t;
+    QString fraction;
+    if (const qsizetype comma = t.indexOf(QLatin1Char(',')); comma >= 0) {
+        whole = t.left(comma);
+        fraction = t.mid(comma + 1);
+        if (whole.isEmpty())
+            whole = QStringLiteral("0");
+        if (!digits.match(fraction).hasMatch())
+            return std::nullopt;
+    } else if (!grouped.match(t).hasMatch() && t.count(QLatin1Char('.')) == 1) {
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        whole = dot == 0 ? QStringLiteral("0") : t.left(dot);
+        fraction = t.mid(dot + 1);
+        if (!digits.match(fraction).hasMatch())
+            return std::nullopt;
+    }
+    if (grouped.match(whole).hasMatch())
+        whole.remove(QLatin1Char('.'));
+    if (!digits.match(whole).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const QString plain = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<double> parseWhole(const QString& text)
+{
+    const std::optional<double> value = parse(text);
+    return value && *value == std::trunc(*value) ? value : std::nullopt;
 }
 
 }  // namespace abarrix::money

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace abarrix::money {
 
 // Rounds to `decimals` places, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
@@ -16,5 +18,18 @@ QString formatThousands(double value, bool withDecimals = false);
 // A plain number text ("-12345.5") with its thousands grouped by "." and "," before the
 // decimals ("-12.345,5").
 QString groupThousands(const QString& plain);
+
+// A quantity with the decimals it has, at most three, without trailing zeros ("1.5", "2",
+// "0.125"): a weighed quantity never shows rounded to whole units.
+QString formatQuantity(double value);
+
+// Money or a quantity as a person types it in Chile: "." groups thousands ("10.000" is ten
+// thousand, "1.500" one thousand five hundred) and "," marks decimals ("1,5" kilos). A single
+// "." that does not group thousands is read as a decimal point ("1.5", "0.250", "1990.50", as
+// the screens show amounts with decimals). A leading "-" or "+" is allowed. Anything else
+// (letters, "nan", "inf", exponents, misplaced separators, an empty text) is no number.
+std::optional<double> parse(const QString& text);
+// The same, for boxes that take whole pesos only: a number with a fraction is no number.
+std::optional<double> parseWhole(const QString& text);
 
 }  // namespace abarrix::money

@@ -96,6 +96,7 @@ Startup::Result Startup::run()
     }
     try {
         removeLegacyControlFile();
+        protectConfigIni();
         if (newDataRoot)
             layOutNewDataRoot();
         else
@@ -129,6 +130,15 @@ void Startup::removeLegacyControlFile()
 {
     // The legacy table engine's network control file; it has no use any more.
     QFile::remove(m_ctx.root.file(QStringLiteral("PDOXUSRS.NET")));
+}
+
+void Startup::protectConfigIni()
+{
+    // It holds the database password: a copy brought from elsewhere or edited with wider
+    // permissions is made owner-only again.
+    const QString config = m_ctx.root.configIni();
+    if (QFileInfo::exists(config))
+        QFile::setPermissions(config, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void Startup::layOutNewDataRoot()

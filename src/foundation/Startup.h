@@ -87,6 +87,7 @@ public:
     // DbError or std::runtime_error, which run() shows before it ends the start.
     platform::SingleInstance::Result takeSingleInstance();
     void removeLegacyControlFile();
+    void protectConfigIni();
     void layOutNewDataRoot();            // throws; only for a data root missing or empty
     void installMissingReportTemplates();
     void prepareUpdater();

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
+#include "foundation/Money.h"
 #include "foundation/Prompter.h"
 
 #include <QDateTime>
@@ -54,7 +55,7 @@ bool AjusteCaja::elegirCaja(int indice)
 
 bool AjusteCaja::confirmarMonto(const QString& texto)
 {
-    m_monto = texto.trimmed().toDouble();  // unreadable counts as 0
+    m_monto = money::parse(texto).value_or(0);  // unreadable counts as 0
     m_montoConfirmado = m_monto > 0;
     if (!m_montoConfirmado)
         m_ctx.prompter.information(QStringLiteral(

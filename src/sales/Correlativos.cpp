@@ -1,6 +1,7 @@
 #include "sales/Correlativos.h"
 
 #include "data/Database.h"
+#include "foundation/Money.h"
 
 #include <QSqlQuery>
 
@@ -76,6 +77,11 @@ QDate FechaBoleta(const QString& texto)
     return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
+std::optional<double> MontoBoleta(const QString& texto)
+{
+    return money::parseWhole(texto);
+}
+
 QString ErrorCampoBoleta(CampoBoleta campo, const QString& texto)
 {
     bool ok = false;
@@ -86,8 +92,7 @@ QString ErrorCampoBoleta(CampoBoleta campo, const QString& texto)
     case CampoBoleta::Fecha:
         return FechaBoleta(texto).isValid() ? QString() : QStringLiteral("La fecha ingresada no es válida");
     case CampoBoleta::Monto:
-        texto.trimmed().toLongLong(&ok);
-        return ok ? QString() : QStringLiteral("El monto ingresado no es válido");
+        return MontoBoleta(texto) ? QString() : QStringLiteral("El monto ingresado no es válido");
     }
     return {};
 }

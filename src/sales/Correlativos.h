@@ -49,6 +49,9 @@ enum class CampoBoleta { Numero, Fecha, Monto };
 // The message for a box holding an invalid value ("El número ingresado no es válido", ...), or
 // an empty text when it is valid. Number and amount are whole numbers, the date "dd/MM/yyyy".
 QString ErrorCampoBoleta(CampoBoleta campo, const QString& texto);
+// The amount typed in the correction, a whole number as Chileans write it ("10.000"); none when
+// it is not one.
+std::optional<double> MontoBoleta(const QString& texto);
 QDate FechaBoleta(const QString& texto);
 
 // "&Aceptar" of the next-number change: the message to show, or an empty text when the counter

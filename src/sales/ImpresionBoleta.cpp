@@ -8,6 +8,8 @@
 #include "reports/Informe.h"
 
 #include <QSqlQuery>
+
+#include <cmath>
 #include <array>
 
 namespace abarrix {
@@ -308,7 +310,11 @@ QByteArray BoletaTextoLarga(const DatosBoleta& b, bool montosConDecimales)
     t.control(codigos({ESC, 'C', 16}));
     cabecera(t, b);
     for (const LineaBoleta& l : b.lineas)
-        t.linea(lineaProducto(l, montosConDecimales ? cantidadDecimal(l.cantidad) : entero(l.cantidad)));
+    {
+        // A weighed quantity keeps its decimals whatever the amounts' pattern.
+        const bool conDecimales = montosConDecimales || l.cantidad != std::trunc(l.cantidad);
+        t.linea(lineaProducto(l, conDecimales ? cantidadDecimal(l.cantidad) : entero(l.cantidad)));
+    }
     t.linea(QStringLiteral(" A Pagar       :") + monto8(b.total));
     t.linea(QStringLiteral(" Total Afecto $:") + monto8(b.afecto()));
     t.control(codigos({ESC, 'f'}));

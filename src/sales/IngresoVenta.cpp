@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -32,14 +31,6 @@ const QStringList kCodigosEspeciales = {
     QStringLiteral("5341"), QStringLiteral("5351"), QStringLiteral("5361"), QStringLiteral("5371"),
     QStringLiteral("5381"), QStringLiteral("5391"),
 };
-
-// A typed number: the locale's decimal comma or a point, no grouping.
-std::optional<double> aNumero(const QString& texto)
-{
-    bool ok = false;
-    const double valor = QLocale::c().toDouble(texto.trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    return ok ? std::optional<double>(valor) : std::nullopt;
-}
 
 // How the program reports a text that should have been a number.
 QString noEsNumero(const QString& texto)
@@ -183,7 +174,7 @@ void VentaEnCurso::procesar(const QString& texto)
     }
     if (texto.size() > 7 && texto.left(2) == m_ctx.PrefijoBalanza)
         return etiquetaBalanza(texto);
-    if (esperaPesable() && !aNumero(texto))
+    if (esperaPesable() && !money::parse(texto))
         return mensaje(QStringLiteral("Debe ingresar cantidad."), FocoIngreso::CodigoSeleccionado);
 
     // In value mode a waiting weighed product takes the text as an amount even if it is a code.
@@ -217,7 +208,7 @@ void VentaEnCurso::etiquetaBalanza(const QString& texto)
     if (e.LineaPendiente)
         escribirPendiente();
     const std::optional<Producto> producto = CatalogoProductos(m_db).porCodigoBasico(codigo);
-    const std::optional<double> peso = aNumero(enteros + QLatin1Char('.') + decimales);
+    const std::optional<double> peso = money::parse(enteros + QLatin1Char(',') + decimales);
     if (!producto || !peso) {
         mensaje(QStringLiteral("Se esta reconociendo un código de barras de balanza, pero el producto no es válido..."),
                 FocoIngreso::CodigoSeleccionado);
@@ -226,9 +217,9 @@ void VentaEnCurso::etiquetaBalanza(const QString& texto)
     m_precioVenta = producto->precioVenta;
     m_cajas.DespCodigo = codigo;
     m_cajas.Descripcion = producto->descripcion;
-    m_cajas.Precio = QString::number(producto->precioVenta);
+    m_cajas.Precio = monto(producto->precioVenta);
     m_cajas.Medida = kKilo;
-    m_cajas.Cantidad = enteros + QLocale().decimalPoint() + decimales;
+    m_cajas.Cantidad = enteros + QLatin1Char(',') + decimales;
     e.CantidadActual = *peso;
     e.SubtotalLinea = e.TotalLinea = money::round(*peso * producto->precioVenta);
     m_cajas.SubTotal = m_cajas.Total = monto(e.SubtotalLinea);
@@ -293,7 +284,7 @@ bool VentaEnCurso::signoValido(const QString& texto)
     const bool porValor = m_cajas.Etiqueta == kValor;
     if (!porValor && texto.size() >= 7)
         return true;  // left to the quantity check
-    const std::optional<double> valor = aNumero(texto);
+    const std::optional<double> valor = money::parse(texto);
     if (!valor) {
         m_ctx.prompter.error(noEsNumero(texto));
         m_foco = FocoIngreso::CodigoSeleccionado;
@@ -351,9 +342,9 @@ bool VentaEnCurso::validaCantidad(bool modoUnidad, bool stockLeido)
     if (m_cajas.Cantidad.isEmpty()) {
         m_cajas.Cantidad = QString::number(1.0, 'f', 2);
     } else {
-        q = aNumero(m_cajas.Cantidad).value_or(-1000);
+        q = money::parse(m_cajas.Cantidad).value_or(-1000);
         if (!modoUnidad && m_ctx.VentasPorValor && q != -1000) {
-            const double precio = aNumero(m_cajas.Precio).value_or(0);
+            const double precio = money::parse(m_cajas.Precio).value_or(0);
             q = precio != 0 ? q / precio : -1000;
         }
     }
@@ -370,10 +361,10 @@ bool VentaEnCurso::validaCantidad(bool modoUnidad, bool stockLeido)
         return false;
     }
 
-    e.CantidadActual = aNumero(m_cajas.Cantidad).value_or(1);
+    e.CantidadActual = money::parse(m_cajas.Cantidad).value_or(1);
     if (esPesable(m_cajas.Medida) && m_ctx.VentasPorValor) {
         const double importe = e.CantidadActual;
-        const double precio = aNumero(m_cajas.Precio).value_or(0);
+        const double precio = money::parse(m_cajas.Precio).value_or(0);
         e.SubtotalLinea = money::round(importe);
         e.CantidadActual = importe / precio;
         m_cajas.Cantidad = QString::number(e.CantidadActual, 'f', 2);
@@ -397,7 +388,7 @@ void VentaEnCurso::descartar()
 
 void VentaEnCurso::noEncontrado(const QString& texto)
 {
-    if (texto.size() < 5 || !aNumero(texto))
+    if (texto.size() < 5 || !money::parse(texto))
         return mensaje(QStringLiteral("Producto No Ingresado en la Base de Datos."), FocoIngreso::CodigoSeleccionado);
     const QString carpeta = m_ctx.CarpetaValProd;
     if (!carpeta.isEmpty() && QDir(carpeta).exists() && !CatalogoLegado::archivo(carpeta).isEmpty())
@@ -416,31 +407,10 @@ void VentaEnCurso::importarLegado(const QString& texto)
     if (!m_ctx.prompter.warningQuestion(QStringLiteral(
             "¡¡ Este producto no existe, pero fue encontrado  en la Base de Datos Auxiliar !! ¿ Desea importarlo ?")))
         return crearProducto(texto);
-
-    Producto p;
-    p.codIdBasico = p.codIdAmpliado = *libre;
-    p.codBarra = legado->codBarra;
-    p.descripcion = legado->descripcion;
-    p.medida = legado->medida;
-    p.impuesto = legado->impuesto;
-    p.tipoActivo = legado->tipoActivo;
-    p.estado = legado->estado;
-    p.familia = legado->familia;
-    p.costo = money::round(legado->costo);
-    p.margen = money::round(legado->margen);
-    p.precioVenta = money::round(legado->precioVenta);
-    p.costoNeto = money::round(legado->costoNeto);
-    p.precioNeto = money::round(legado->precioNeto);
-    {
-        // A stale product or stock row holding the free code gives way to the imported one.
-        Transaction t(m_db);
-        const QVariantMap codigo{{QStringLiteral("codigo"), *libre}};
-        m_db.exec(QStringLiteral("delete from MAESPRDT where CODIDBASICO = :codigo"), codigo);
-        m_db.exec(QStringLiteral("delete from MAESTOCK where CODIDBASICO = :codigo"), codigo);
-        t.commit();
-    }
-    // Product, a fresh stock row and the code pool, as one piece of work.
-    catalogo.grabar(p, true, LimitesStock{6, 12, 6, 12});
+    // The stale rows under the free code, the product, its stock row and the code pool change
+    // in one transaction: a save that fails leaves everything as it was.
+    if (!catalogo.importar(*legado))
+        return crearProducto(texto);
     trasMantenimiento(texto, m_servicios.mantenerProducto(texto));
 }
 
@@ -494,14 +464,33 @@ void VentaEnCurso::registrarProductos()
         m_db.exec(QStringLiteral("delete from %1 where CAJA = :caja and CODIDBASICO = :codigo").arg(tabla()), clave);
     else if (sumarALinea(clave) == 0)
         insertarLinea(clave);
+    const bool descuentoQuitado = quitarDescuento();
     t.commit();
 
     e.ProductoMostrado = false;
     if (m_numero == 1 && kCodigosEspeciales.contains(e.CodigoActual))
         m_ctx.Till.SonidoEspecial = true;
-    e.SubtotalAcumulado += e.SubtotalLinea;
-    e.TotalAcumulado += e.TotalLinea;
+    if (descuentoQuitado) {
+        recalcularSumas();
+    } else {
+        e.SubtotalAcumulado += e.SubtotalLinea;
+        e.TotalAcumulado += e.TotalLinea;
+    }
     m_cajas.Total = monto(e.TotalAcumulado);
+}
+
+bool VentaEnCurso::quitarDescuento()
+{
+    // A discount spread at the till was given on the goods of that moment: once the goods
+    // change it comes off every line, so lines, sums and the till's total agree, and the
+    // cashier gives it again on the new subtotal.
+    return m_db
+               .exec(QStringLiteral("update %1 set DESCUENTO = 0, TOTAL = SUBTOTAL"
+                                    " where CAJA = :caja and (DESCUENTO <> 0 or TOTAL <> SUBTOTAL)")
+                         .arg(tabla()),
+                     {{QStringLiteral("caja"), m_ctx.CajaActual}})
+               .numRowsAffected()
+        > 0;
 }
 
 int VentaEnCurso::sumarALinea(QVariantMap clave)
@@ -522,7 +511,7 @@ void VentaEnCurso::insertarLinea(QVariantMap clave)
 {
     const EstadoVenta& e = estado();
     clave.insert({{QStringLiteral("descripcion"), m_cajas.Descripcion},
-                  {QStringLiteral("precio"), aNumero(m_cajas.Precio).value_or(0)},
+                  {QStringLiteral("precio"), money::parse(m_cajas.Precio).value_or(0)},
                   {QStringLiteral("cantidad"), e.CantidadActual},
                   {QStringLiteral("subtotal"), e.SubtotalLinea},
                   {QStringLiteral("total"), e.TotalLinea}});

@@ -129,6 +129,8 @@ private:
     // Adds the shown line to the product's line; the number of lines changed (0 or 1).
     int sumarALinea(QVariantMap clave);
     void insertarLinea(QVariantMap clave);
+    // Takes the till's discount off this sale's lines; true when a line had one.
+    bool quitarDescuento();
     // `stockLeido`: the product's stock row was just read, it need not be sought again.
     bool validaCantidad(bool modoUnidad, bool stockLeido = false);
     void calculaAfectoExento();

@@ -39,6 +39,13 @@ bool esNumeroPositivo(const QString& texto)
     return ok && n > 0;
 }
 
+// Goods that leave or come back without being sold (shrinkage, cash return, donation, owner's
+// withdrawal, own production) are recorded without a receipt, whatever MinimoBoleta says.
+bool llevaBoleta(int tipo)
+{
+    return tipo != 2 && tipo != 3 && tipo != 4 && tipo != 5 && tipo != 15;
+}
+
 bool esPagoConTarjeta(const QString& medio)
 {
     const QString m = medio.trimmed();
@@ -110,6 +117,7 @@ void OprVenta::prepararNuevaOperacion()
     till.DescuentoPromociones = 0;
     till.MedioDePago.clear();
     till.NumeroDocumento.clear();
+    till.PuntosAbonados = false;
 
     borrarLineasVenta();
     EstadoVenta& venta = till.venta();
@@ -589,7 +597,8 @@ void OprVenta::registrarVenta(int tipo)
     d.TIPOCREDITO = m_vista.tipoCredito + 1;
     d.IDAUX = m_idAux;
     d.CAUSAAUX = m_causaAux;
-    d.OPERCONBOL = m_totalPagar >= m_ctx.MinimoBoleta && m_ctx.RegistrarBoleta ? 1 : 0;
+    const bool conBoleta = llevaBoleta(tipo);
+    d.OPERCONBOL = conBoleta && m_totalPagar >= m_ctx.MinimoBoleta && m_ctx.RegistrarBoleta ? 1 : 0;
     d.TIPOCREDITOAUX = till.TipoCreditoVenta;
     d.TOTALCONBOL = till.ParteContado;
     d.CAJA = m_ctx.NumeroCajaActual;
@@ -603,9 +612,12 @@ void OprVenta::registrarVenta(int tipo)
     m_ultimaVenta = venta;
     m_impresionPendiente = true;
     m_impresionPermitida = !esPagoConTarjeta(d.FORMAPAGO);
-    m_reciboNecesario = m_totalPagar >= m_ctx.MinimoBoleta || m_ctx.TipoBoleta == QLatin1String("0");
-    m_boletaPendiente = {till.VentaActual, venta.BOLETA,     venta.NROOPERACION, m_vista.Boleta, m_fechaVenta,
-                         m_horaVenta,      d.TOTALVENTA,     d.DESCUENTOVENTA,   d.AFECTO,       venta.lineas};
+    m_reciboNecesario =
+        conBoleta && (m_totalPagar >= m_ctx.MinimoBoleta || m_ctx.TipoBoleta == QLatin1String("0"));
+    // A receipt shows the number it drew, or none: the till's next number belongs to the next one.
+    const QString numero = venta.BOLETA > 0 ? QString::number(venta.BOLETA) : QString();
+    m_boletaPendiente = {till.VentaActual, venta.BOLETA, venta.NROOPERACION, numero,       m_fechaVenta,
+                         m_horaVenta,      d.TOTALVENTA, d.DESCUENTOVENTA,   d.AFECTO,     venta.lineas};
     till.ParteContado = 0;
     m_ultimoTipo = tipo;
     m_ultimoTotalPagar = m_totalPagar;
@@ -674,9 +686,7 @@ void OprVenta::enfocar(Control control, bool seleccionar)
 
 double OprVenta::numeroDe(const QString& texto, double siNoEs) const
 {
-    bool ok = false;
-    const double valor = texto.trimmed().toDouble(&ok);
-    return ok ? valor : siNoEs;
+    return money::parse(texto).value_or(siNoEs);
 }
 
 QString OprVenta::monto(double valor) const

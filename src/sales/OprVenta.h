@@ -18,7 +18,7 @@ struct BoletaAImprimir {
     int venta = 1;                  // the sale (1..3) it came from: picks the report template
     int BOLETA = 0;                 // registered receipt number (0 when none was drawn)
     int NROOPERACION = 0;           // the registered operation
-    QString boletaTexto;            // the receipt number shown on the till
+    QString boletaTexto;            // the receipt number drawn, empty when none was
     QString fecha;                  // when the products were entered ("dd/MM/yyyy")
     QString hora;                   // likewise ("hh:mm:ss")
     double total = 0;               // the till's Total

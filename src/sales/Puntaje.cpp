@@ -147,6 +147,8 @@ Puntaje::Paso Puntaje::aceptar(const QString& nombre, const QString& descuento)
     }
     try {
         grabar(nombre.trimmed().left(LargoNombre), saldo);
+        if (m_venta > 0)
+            m_ctx.Till.PuntosAbonados = true;
     } catch (const DbError& e) {
         m_ctx.prompter.error(QStringLiteral("No se pudo grabar el puntaje del cliente.\n%1").arg(e.message()));
         return Paso::Quedarse;

@@ -20,20 +20,6 @@ QString textoPlano(double valor)
     return texto == QStringLiteral("-0") ? QStringLiteral("0") : texto;
 }
 
-std::optional<double> comoNumero(const QString& texto)
-{
-    bool ok = false;
-    const double valor = texto.trimmed().toDouble(&ok);
-    return ok ? std::optional(valor) : std::nullopt;
-}
-
-std::optional<int> comoEntero(const QString& texto)
-{
-    bool ok = false;
-    const int valor = texto.trimmed().toInt(&ok);
-    return ok ? std::optional(valor) : std::nullopt;
-}
-
 }  // namespace
 
 const QStringList& MediosDePagoVuelto()
@@ -104,7 +90,7 @@ PasoVuelto Vuelto::enterDocumento(const QString& documento)
 
 PasoVuelto Vuelto::enterDinero(const QString& texto)
 {
-    const std::optional<double> dinero = comoNumero(texto);
+    const std::optional<double> dinero = money::parse(texto);
     if (!dinero) {
         m_ctx.Till.DineroRecibido = 0;
         m_ctx.prompter.information(QStringLiteral("Escriba un monto válido"));
@@ -154,16 +140,16 @@ PasoVuelto Vuelto::ok(const QString& dinero, const QString& documento)
     }
     // Both boxes must hold whole numbers: the change is computed by Enter in the money box.
     for (const QString& texto : {dinero, m_vista.vuelto}) {
-        if (!comoEntero(texto)) {
+        if (!money::parseWhole(texto)) {
             m_ctx.prompter.error(QStringLiteral("\"%1\" no es un monto entero. Escriba el dinero "
                                                 "recibido sin decimales y presione la tecla ENTER.")
                                      .arg(texto));
             return PasoVuelto::SeleccionarDinero;
         }
     }
-    till.DineroMonto = *comoEntero(dinero);
+    till.DineroMonto = *money::parseWhole(dinero);
     till.MedioDePago = textoMedio();
-    till.VueltoMonto = *comoEntero(m_vista.vuelto);
+    till.VueltoMonto = *money::parseWhole(m_vista.vuelto);
     return PasoVuelto::Cerrar;
 }
 
@@ -178,6 +164,9 @@ bool Vuelto::escape()
 
 std::optional<int> Vuelto::puntosDeLaVenta()
 {
+    // A sale's points go to a customer once; the screen may still be opened to redeem.
+    if (m_ctx.Till.PuntosAbonados)
+        return 0;
     const std::optional<int> puntos = PuntosDeLaVenta(m_vista.afecto, m_ctx.FactorPuntos);
     if (!puntos)
         m_ctx.prompter.error(QStringLiteral(

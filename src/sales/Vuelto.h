@@ -64,8 +64,8 @@ public:
     // Escape in the several-methods layout: asks whether to go on and record the sale. True
     // when the screen closes, the sale then left unrecorded (Till.VentaNoGrabada).
     bool escape();
-    // The points the sale earns, for the points screen ("+" in the money box). The error is
-    // told when they cannot be computed.
+    // The points the sale earns, for the points screen ("+" in the money box); 0 once they
+    // were credited to a customer. The error is told when they cannot be computed.
     std::optional<int> puntosDeLaVenta();
     // Closing clears every amount box.
     void limpiar();

@@ -181,8 +181,17 @@ private slots:
         QCOMPARE(pago.saldo(), 2000.0);
         QCOMPARE(pago.pagar(TipoDeuda::BolLib, "6000"), Paso::Terminado);
         QCOMPARE(f.deuda("DEUDABOLETA"), 2000.0);
+        // Amounts are typed as Chileans write them: "1.500" is one thousand five hundred.
+        QCOMPARE(pago.enterCodigo(kRut), Paso::Combo);
+        QCOMPARE(pago.enterCombo(TipoDeuda::Boleta).value_or(-1), 2000.0);
+        QCOMPARE(pago.enterMonto(TipoDeuda::Boleta, "nan"), Paso::Monto);
+        QCOMPARE(pago.enterMonto(TipoDeuda::Boleta, "1.500"), Paso::Pagar);
+        QCOMPARE(pago.saldo(), 500.0);
+        QCOMPARE(pago.pagar(TipoDeuda::Boleta, "1.500"), Paso::Terminado);
+        QCOMPARE(f.deuda("DEUDABOLETA"), 500.0);
         QCOMPARE(f.prompter.texts(), (QStringList{"Cliente no registrado.",
-                                                  "Debe ingresar un monto mayor a 0 y menor a la Deuda Bol./Lib."}));
+                                                  "Debe ingresar un monto mayor a 0 y menor a la Deuda Bol./Lib.",
+                                                  "Debe ingresar un monto mayor a 0 y menor o igual a la Deuda Boleta."}));
 
         Deudor soloBoleta(5000, 0);
         PagoDeuda p2(soloBoleta.ctx);

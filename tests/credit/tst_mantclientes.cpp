@@ -83,6 +83,9 @@ private slots:
         QVERIFY(!MantClientes::limiteValido(QStringLiteral("0")));
         QVERIFY(!MantClientes::limiteValido(QStringLiteral("abc")));
         QVERIFY(!MantClientes::limiteValido(QString()));
+        QVERIFY(MantClientes::limiteValido(QStringLiteral("10.000")));
+        QVERIFY(!MantClientes::limiteValido(QStringLiteral("nan")));
+        QVERIFY(!MantClientes::limiteValido(QStringLiteral("inf")));
     }
 
     void saveChecks_data()
@@ -153,6 +156,11 @@ private slots:
         // Every save draws a fresh identifier.
         QVERIFY(shop.scalar(QStringLiteral("select ID from MAESDEUR")).toInt() > id1);
         QCOMPARE(shop.scalar(QStringLiteral("select count(*) from TOTDEUDA")).toInt(), 1);
+
+        // Limits are typed as Chileans write them.
+        c->deuMaxBoleta = QStringLiteral("1.500.000");
+        QVERIFY(mant.grabar(*c, false));
+        QCOMPARE(shop.scalar(QStringLiteral("select DEUDAMAXBOLETA from MAESDEUR")).toDouble(), 1500000.0);
     }
 
     void storedStateOutOfRangeShowsClosed()

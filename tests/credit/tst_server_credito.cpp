@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <mutex>
 
 using namespace abarrix;
 using test::ServerDatabase;
@@ -96,6 +98,49 @@ private slots:
         QCOMPARE(valor(db, "select DEUDALIBRETA from TOTDEUDA where RUT = :r"), 400.0 * libretas);
         QCOMPARE(valor(db, "select DEUDALIBRETA from TOTDEUDA where RUT = :r"),
                  valor(db, "select sum(SUBTOTAL) from TRXDDLIB where RUT = :r"));
+    }
+
+    // Both registers accepted the customer on their screens while the debt was 0; the limit is
+    // checked again as each sale is recorded, so together they do not credit past it. With a
+    // limit of 1000 (and one sale allowed to go over by up to 2000) sales of 400 stop once the
+    // debt reaches 1200: exactly three are recorded, whoever sells them.
+    void twoRegistersDoNotCreditPastTheLimit()
+    {
+        ServerDatabase shared(*m_server);
+        Database& db = shared.db();
+        test::sembrarTienda(db);
+        test::agregarCaja(db, 2, "CAJA2", "IMPRESORA1");
+        db.exec("insert into MAESDEUR (ID, RUT, NOMBRE, TIPOCREDITO, ESTADOCREDITO, DEUDAMAXBOLETA, DEUDAMAXLIBRETA)"
+                " values (1, :r, 'Juana', 2, 2, 1000, 1000)",
+                {{"r", kRut}});
+        db.exec("insert into TOTDEUDA (RUT, DEUDABOLETA, DEUDALIBRETA, AUXDDLIB) values (:r, 0, 0, 0)", {{"r", kRut}});
+
+        std::atomic<int> registradas = 0;
+        QStringList rechazos;
+        std::mutex rechazosMutex;
+        const QStringList fallas =
+            test::runRegisters(shared, {"CAJA1", "CAJA2"}, true, [&](Database& conexion, const QString& nombre) {
+                const Caja& caja = kCajas[nombre == "CAJA1" ? 0 : 1];
+                for (int n = 0; n < 5; ++n) {
+                    try {
+                        venderACredito(conexion, caja, false);
+                        ++registradas;
+                    } catch (const DbError& e) {
+                        const std::lock_guard lock(rechazosMutex);
+                        rechazos << e.message();
+                        conexion.exec("delete from TMPVENTA where CAJA = :c", {{"c", caja.nombre}});
+                    }
+                }
+            });
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join('\n')));
+
+        QCOMPARE(registradas.load(), 3);
+        QCOMPARE(rechazos.size(), 7);
+        for (const QString& r : rechazos)
+            QVERIFY2(r.startsWith("Crédito Boleta no permitido.Cliente ya se encuentra endeudado sobre el Máximo"),
+                     qPrintable(r));
+        QCOMPARE(valor(db, "select DEUDABOLETA from TOTDEUDA where RUT = :r"), 1200.0);
+        QCOMPARE(valor(db, "select count(*) from TOTOPERC"), 3.0);
     }
 };
 

@@ -207,6 +207,66 @@ private slots:
         f.verificarCuadratura();
     }
 
+    // The credit screen accepted the customer; before the sale is recorded another register
+    // (or the owner) changed their debt or credit. The sale is checked again as it is recorded
+    // and refused with the screen's own words, leaving everything as it was. Returns are never
+    // limited.
+    void limitsCheckedAgainWhenRecorded_data()
+    {
+        QTest::addColumn<int>("tipoCredito");
+        QTest::addColumn<double>("parte");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QString>("rechazo");
+        const QString deuda = "update TOTDEUDA set DEUDABOLETA = %1";
+        QTest::newRow("receipt debt at the limit")
+            << 0 << 0.0 << 0 << deuda.arg(50000)
+            << "Crédito Boleta no permitido.Cliente ya se encuentra endeudado sobre el Máximo permitido.";
+        QTest::newRow("receipt debt would go past the limit")
+            << 0 << 0.0 << 0 << deuda.arg(49000) << "Cliente se sobregira en  $ 2500 .";
+        QTest::newRow("mixed part would go past the limit")
+            << 2 << 3400.0 << 0 << deuda.arg(49000) << "Cliente se sobregira en  $ 2400 .";
+        QTest::newRow("notebook at the limit")
+            << 1 << 0.0 << 0 << QString("insert into TRXDDLIB (RUT, CODIDPROD, CANTIDAD, PRECIO, SUBTOTAL) "
+                                        "values ('%1', '0001', 200, 100, 20000)").arg(kRut)
+            << "Crédito Libreta no permitido.Cliente ya se encuentra endeudado sobre el Máximo permitido";
+        QTest::newRow("credit closed meanwhile")
+            << 0 << 0.0 << 0 << QString("update MAESDEUR set ESTADOCREDITO = 3")
+            << "Cliente tiene crédito boleta cerrado.";
+        QTest::newRow("within the limit") << 0 << 0.0 << 0 << deuda.arg(48000) << "";
+        QTest::newRow("a return is not limited") << 0 << 0.0 << 7 << deuda.arg(60000) << "";
+    }
+    void limitsCheckedAgainWhenRecorded()
+    {
+        QFETCH(int, tipoCredito);
+        QFETCH(double, parte);
+        QFETCH(int, tipo);
+        QFETCH(QString, cambio);
+        QFETCH(QString, rechazo);
+        CreditoVenta f;
+        f.agregarLinea(1, "0005", 3);  // 2970
+        f.db().exec(cambio);
+        const double deudaCambiada = f.deuda("DEUDABOLETA");
+        const auto registrar = [&] {
+            RegistraVentaCredito(f.db(), f.venta(3500, tipo == 7 ? 25 : 1), f.credito(tipoCredito, 3500, parte, tipo));
+        };
+        if (rechazo.isEmpty()) {
+            registrar();
+            QCOMPARE(f.contar("select count(*) from TOTOPERC"), 1);
+            return;
+        }
+        try {
+            registrar();
+            QFAIL("the sale was recorded past the customer's limits");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), rechazo);
+        }
+        QCOMPARE(f.contar("select count(*) from TOTOPERC"), 0);
+        QCOMPARE(f.contar("select count(*) from OPDEUDA"), 0);
+        QCOMPARE(f.deuda("DEUDABOLETA"), deudaCambiada);
+        QCOMPARE(f.contar("select count(*) from TMPVENTA"), 1);  // the sale stays at the till
+    }
+
     void noSaleWithoutItsDebt()
     {
         CreditoVenta f(0, false);  // the customer lost its totals row: the debt cannot be written

@@ -10,6 +10,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace abarrix;
@@ -415,6 +417,11 @@ private slots:
         old.exec("insert into ESQUEMA (VERSION) values (1)");
         old.exec("insert into CAJAS values (1, 'CAJA1', 'PCVIEJO')");
         old.exec("insert into MAESPRDT (CODIDBASICO, DESCRIPCION) values ('0001', 'Pan')");
+        // Numbers spoilt by an older program: unknown, they become 0; NULL stays NULL.
+        old.exec("insert into MAESTOCK (CODIDBASICO, ACTUALNEGOCIO, ACTUALSALA, MINSALA) values ('0001', :x, 7, null)",
+                 {{"x", std::nan("")}});
+        old.exec("insert into MAESTCJ (ID, CAJA, TOTALCAJA) values (1, 1, :x)",
+                 {{"x", std::numeric_limits<double>::infinity()}});
         QCOMPARE(Schema::currentVersion(old), 1);
 
         Schema::upgrade(old);
@@ -425,6 +432,50 @@ private slots:
         QCOMPARE(old.scalar("execute procedure REGISTRACAJA('PCVIEJO')").toString(), QString("CAJA1"));
         // The register made by hand holds number 1, so a new PC gets another one.
         QCOMPARE(old.scalar("execute procedure REGISTRACAJA('PCNUEVO')").toString(), QString("CAJA2"));
+        QSqlQuery stock = old.exec("select ACTUALNEGOCIO, ACTUALSALA, MINSALA from MAESTOCK");
+        QVERIFY(stock.next());
+        QCOMPARE(stock.value(0).toDouble(), 0.0);
+        QCOMPARE(stock.value(1).toDouble(), 7.0);
+        QVERIFY(stock.value(2).isNull());
+        stock.finish();
+        QCOMPARE(old.scalar("select TOTALCAJA from MAESTCJ").toDouble(), 0.0);
+        old.exec("update MAESTOCK set ACTUALNEGOCIO = ACTUALNEGOCIO - 2");
+        QVERIFY_THROWS_EXCEPTION(DbError, old.exec("update MAESTCJ set TOTALCAJA = :x", {{"x", std::nan("")}}));
+    }
+
+    // Whatever program writes, a quantity, amount, stock or balance is a finite number.
+    void nonFiniteNumbersAreRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        const QStringList statements = {
+            "insert into TMPVENTA (CAJA, CODIDBASICO, CANTIDAD) values ('CAJA1', '0001', :x)",
+            "insert into TMPVENT2 (CAJA, CODIDBASICO, TOTAL) values ('CAJA1', '0001', :x)",
+            "insert into TMPVENT3 (CAJA, CODIDBASICO, PRECIO) values ('CAJA1', '0001', :x)",
+            "insert into MAESTOCK (CODIDBASICO, ACTUALNEGOCIO) values ('0001', :x)",
+            "insert into MAESTCJ (ID, CAJA, TOTALCAJA) values (1, 1, :x)",
+            "insert into TRXCAJA (NROOPERACION, TOTAL) values (1, :x)",
+            "insert into TOTOPERC (NROOPERACION, TOTAL) values (1, :x)",
+            "insert into TRXSOPER (NROOPERACION, CODIDBASICO, CANTIDAD) values (1, '0001', :x)",
+            "insert into TRXSTOCK (CODIDBASICO, STOCKFIN) values ('0001', :x)",
+            "insert into TOTDEUDA (RUT, DEUDABOLETA) values ('1', :x)",
+            "insert into MAESPRDT (CODIDBASICO, PRECIOVENTA) values ('0001', :x)",
+            "insert into BOLETAS (BOLETA, MONTO, CAJA) values (1, :x, 'CAJA1')",
+        };
+        const QList<QPair<const char*, double>> values = {{"NaN", std::nan("")},
+                                                          {"infinity", std::numeric_limits<double>::infinity()},
+                                                          {"-infinity", -std::numeric_limits<double>::infinity()}};
+        QTest::addColumn<double>("valor");
+        for (const QString& sql : statements)
+            for (const auto& [name, value] : values)
+                QTest::addRow("%s %s", qPrintable(sql.section(' ', 2, 2)), name) << sql << value;
+    }
+    void nonFiniteNumbersAreRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(double, valor);
+        Transaction tr(db());
+        QVERIFY_THROWS_EXCEPTION(DbError, db().exec(sql, {{"x", valor}}));
+        db().exec(sql, {{"x", 1.5}});  // the same row with a number is fine
     }
 };
 

@@ -31,6 +31,77 @@ private slots:
         QCOMPARE(money::round(value, decimals), expected);
     }
 
+    void parsesAsChileansType_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("plain") << "1500" << 1500.0;
+        QTest::newRow("thousands") << "10.000" << 10000.0;
+        QTest::newRow("one thousand five hundred") << "1.500" << 1500.0;
+        QTest::newRow("millions") << "1.234.567" << 1234567.0;
+        QTest::newRow("decimal comma") << "1,5" << 1.5;
+        QTest::newRow("thousands and decimals") << "1.234,75" << 1234.75;
+        QTest::newRow("comma first") << ",25" << 0.25;
+        QTest::newRow("decimal point") << "1.5" << 1.5;
+        QTest::newRow("amount shown with cents") << "1990.50" << 1990.5;
+        QTest::newRow("grams") << "0.250" << 0.25;
+        QTest::newRow("blanks") << "  2000 " << 2000.0;
+        QTest::newRow("negative") << "-5" << -5.0;
+        QTest::newRow("plus") << "+7" << 7.0;
+    }
+    void parsesAsChileansType()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(money::parse(text), std::optional<double>(expected));
+    }
+
+    void refusesWhatIsNoNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* t : {"", " ", "nan", "NaN", "-nan", "inf", "Infinity", "-inf", "1e5", "0x10", "abc", "12a",
+                              "1.2.3", "1,2,3", "1.000.00", "10,000.5", "5,", ".", ",", "--5", "- 5", "1 000"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+        QTest::newRow("too large") << QString(400, QLatin1Char('9'));
+    }
+    void refusesWhatIsNoNumber()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(money::parse(text), std::nullopt);
+    }
+
+    void wholeAmounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");  // -1: no number
+        QTest::newRow("thousands") << "10.000" << 10000.0;
+        QTest::newRow("cents written as zero") << "1990,00" << 1990.0;
+        QTest::newRow("cents") << "1990,5" << -1.0;
+        QTest::newRow("not a number") << "nan" << -1.0;
+    }
+    void wholeAmounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(money::parseWhole(text).value_or(-1), expected);
+    }
+
+    void quantitiesKeepTheirDecimals_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("weighed") << 1.5 << "1.5";
+        QTest::newRow("units") << 2.0 << "2";
+        QTest::newRow("grams") << 0.125 << "0.125";
+        QTest::newRow("negative") << -0.75 << "-0.75";
+    }
+    void quantitiesKeepTheirDecimals()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(money::formatQuantity(value), text);
+    }
+
     void formats_data()
     {
         QTest::addColumn<double>("value");

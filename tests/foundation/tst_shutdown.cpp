@@ -169,6 +169,8 @@ void TestShutdown::failedCopyKeepsEveryCopy()
     const test::ScriptedPrompter::Entry report = shop.prompter.entries().last();
     QCOMPARE(report.icon, Prompter::Icon::Error);
     QVERIFY2(report.text.startsWith(QStringLiteral("No se pudo hacer el respaldo de las tablas")), qPrintable(report.text));
+    // The live folder's stamp still tells the last backup that succeeded.
+    QCOMPARE(shop.stampIn(shop.root.databaseFolder()), Backup::stamp(kNow.addDays(-1)));
     QCOMPARE(shop.stampIn(shop.backup(QStringLiteral("database_vigente"))), Backup::stamp(kNow.addDays(-1)));
     QCOMPARE(shop.stampIn(shop.backup(QStringLiteral("database_ultima"))), Backup::stamp(kNow.addDays(-2)));
     QCOMPARE(shop.marksIn(shop.backup(QStringLiteral("database_vigente"))), 2);

@@ -240,8 +240,15 @@ void TestStartup::installedRootWithConfigOpensWithoutQuestions()
     Run run(root);
     run.services.writeParams(params);
     run.services.cajas[thisPc()] = StartupServices::Caja{3, QStringLiteral("CAJA 3")};
+    // A Config.Ini others may read is made owner-only, though nothing is written to it.
+    QVERIFY(QFile::setPermissions(root.configIni(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
     QCOMPARE(run.startup.run(), Startup::Result::Ready);
+    const QFileDevice::Permissions config = QFile::permissions(root.configIni());
+    QVERIFY(config.testFlag(QFileDevice::ReadOwner));
+    QVERIFY(!(config & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther)));
 
     QVERIFY(run.prompter.entries().isEmpty());
     QCOMPARE(run.services.screensShown, 0);

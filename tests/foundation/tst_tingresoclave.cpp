@@ -178,6 +178,8 @@ private slots:
         QVERIFY(f.screen.exito());
         QCOMPARE(f.ctx.UsuarioActual, "dueño");
         QCOMPARE(f.ctx.PrivilegioActual, 3);
+        // The password that opened the session is not left for the next person at the screen.
+        QCOMPARE(f.password->text(), "");
     }
 
     void enterOnAnEmptyUserShowsTheMessage()
@@ -272,7 +274,7 @@ private slots:
         QVERIFY(f.ctx.UsuarioActual.isEmpty());
     }
 
-    void secondUserModeKeepsTheLoginAndBoxesKeepTheirText()
+    void secondUserModeKeepsTheLoginAndTheUserButNotThePassword()
     {
         Fixture f;
         f.ctx.UsuarioActual = "dueño";
@@ -288,10 +290,11 @@ private slots:
         QCOMPARE(f.ctx.PrivilegioAlterno, 0);
         QCOMPARE(f.ctx.UsuarioActual, "dueño");
 
-        // Shown again: the boxes are as they were left, and leaving is no success.
+        // Shown again: the user is as it was left, the checked password is gone, and leaving is
+        // no success.
         QVERIFY(f.open(ModoIngreso::SegundoUsuario));
         QCOMPARE(f.user->text(), "cajero");
-        QCOMPARE(f.password->text(), "abc");
+        QCOMPARE(f.password->text(), "");
         QVERIFY(!f.screen.exito());
         QTest::mouseClick(f.salir, Qt::LeftButton);
         QVERIFY(f.closed());

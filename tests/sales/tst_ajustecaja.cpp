@@ -2,6 +2,7 @@
 
 #include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
+#include "foundation/Money.h"
 #include "sales/AjusteCaja.h"
 
 #include <QSqlQuery>
@@ -128,6 +129,9 @@ private slots:
         QTest::addColumn<bool>("aceptado");
         QTest::newRow("whole") << "1500" << true;
         QTest::newRow("with decimals") << "10.5" << true;
+        QTest::newRow("thousands as Chileans write them") << "10.000" << true;
+        QTest::newRow("not a number") << "nan" << false;
+        QTest::newRow("infinite") << "inf" << false;
         QTest::newRow("zero") << "0" << false;
         QTest::newRow("negative") << "-5" << false;
         QTest::newRow("unreadable") << "mil" << false;
@@ -140,6 +144,8 @@ private slots:
         Fixture f;
         QCOMPARE(f.ajuste.confirmarMonto(texto), aceptado);
         QCOMPARE(f.ajuste.montoConfirmado(), aceptado);
+        if (aceptado)
+            QCOMPARE(f.ajuste.monto(), *money::parse(texto));
         const QStringList mensajes = aceptado ? QStringList{}
                                               : QStringList{"Debe ingresar valores mayores que cero, y "
                                                             "luego confirmar presionando la tecla ENTER."};

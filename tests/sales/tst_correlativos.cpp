@@ -124,6 +124,9 @@ private slots:
         QTest::newRow("impossible date") << int(CampoBoleta::Fecha) << "31/02/2026" << "La fecha ingresada no es válida";
         QTest::newRow("amount") << int(CampoBoleta::Monto) << "1990" << "";
         QTest::newRow("empty amount") << int(CampoBoleta::Monto) << "" << "El monto ingresado no es válido";
+        QTest::newRow("amount with thousands") << int(CampoBoleta::Monto) << "10.000" << "";
+        QTest::newRow("amount with cents") << int(CampoBoleta::Monto) << "1990,5" << "El monto ingresado no es válido";
+        QTest::newRow("amount not a number") << int(CampoBoleta::Monto) << "nan" << "El monto ingresado no es válido";
     }
     void boxesOfTheCorrection()
     {

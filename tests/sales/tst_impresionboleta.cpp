@@ -211,7 +211,9 @@ void TestImpresionBoleta::boletaLargaSinRelleno()
     b.total -= 100;  // a discount the lines do not show
     const QList<QByteArray> enteros = lineas(BoletaTextoLarga(b, false));
     QCOMPARE(enteros.size(), 1 + 2 + 4 + 2 + 1);
-    QCOMPARE(enteros[4], QByteArray(" 2 PRODUCTO 2     1000   1500"));
+    // A weighed quantity keeps its decimals even where amounts are whole: 1.5 kg is no "2".
+    QCOMPARE(enteros[3], QByteArray(" 2 PRODUCTO 1      990   1980"));
+    QCOMPARE(enteros[4], QByteArray(" 01,50 PRODUCTO 2     1000   1500"));
     QCOMPARE(enteros[7], QByteArray(" A Pagar       :") + money::formatThousands(b.total).rightJustified(8).toLatin1());
     QCOMPARE(enteros[8], QByteArray(" Total Afecto $:") + money::formatThousands(b.total - 2020).rightJustified(8).toLatin1());
     QCOMPARE(lineas(BoletaTextoLarga(b, true))[4], QByteArray(" 01,50 PRODUCTO 2     1000   1500"));

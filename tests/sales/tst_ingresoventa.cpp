@@ -3,6 +3,7 @@
 
 #include "data/IniFile.h"
 #include "foundation/AppContext.h"
+#include "sales/Descuento.h"
 #include "sales/IngresoVenta.h"
 
 #include <QDir>
@@ -179,6 +180,33 @@ private slots:
     }
 
     // "5" is a quantity unless it is a product's extended code.
+    // Back from the till after a discount, a product is added: the discount comes off the whole
+    // sale, so each line's TOTAL is its SUBTOTAL again and the sums agree with the lines.
+    void productoAgregadoQuitaElDescuento_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<double>("subtotal");
+        QTest::newRow("to a discounted line") << kArroz << 3000.0;
+        QTest::newRow("a new line") << kExento << 2500.0;
+    }
+    void productoAgregadoQuitaElDescuento()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(double, subtotal);
+        Fixture f;
+        f.teclear({kArroz, kArroz, ""});
+        AplicarDescuento(f.db(), "CAJA1", 1, 2000, 155);
+        f.teclear({codigo, ""});
+        QSqlQuery q = f.db().exec("select sum(SUBTOTAL), sum(DESCUENTO), sum(TOTAL) from TMPVENTA where CAJA = 'CAJA1'");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDouble(), subtotal);
+        QCOMPARE(q.value(1).toDouble(), 0.0);
+        QCOMPARE(q.value(2).toDouble(), subtotal);
+        QCOMPARE(f.venta().estado().SubtotalAcumulado, subtotal);
+        QCOMPARE(f.venta().estado().TotalAcumulado, subtotal);
+        QCOMPARE(f.venta().cajas().Total, QString::number(subtotal));
+    }
+
     void cincoCantidadOCodigo_data()
     {
         QTest::addColumn<bool>("esCodigo");
@@ -207,6 +235,9 @@ private slots:
         QTest::newRow("00") << "00" << "Debe ingresar cantidades distintas de 0." << false;
         QTest::newRow("texto corto") << "abc" << "'abc' no es un número válido." << true;
         QTest::newRow("texto largo") << "abcdefgh" << "Cantidad o Código no válido." << false;
+        // Not-a-number and infinity are no quantity, however they are spelled.
+        for (const char* t : {"nan", "NaN", "-nan", "inf", "-Inf"})
+            QTest::newRow(t) << t << QString("'%1' no es un número válido.").arg(t) << true;
     }
     void cantidadInvalida()
     {
@@ -246,7 +277,7 @@ private slots:
         const CajasVenta& c = f.venta().cajas();
         QCOMPARE(c.DespCodigo, kBalanza);
         QCOMPARE(c.Medida, "Kilo");
-        QCOMPARE(c.Cantidad, "01.250");
+        QCOMPARE(c.Cantidad, "01,250");
         QCOMPARE(f.venta().estado().CantidadActual, 1.25);
         QCOMPARE(f.venta().estado().SubtotalLinea, 1252.0);  // 1252.5, half to even
         QCOMPARE(c.SubTotal, "1252");
@@ -282,6 +313,7 @@ private slots:
         QTest::addColumn<QString>("etiqueta");
         QTest::addColumn<QString>("cantidadMostrada");
         QTest::newRow("cantidad") << false << "0.5" << "Cantidad:" << "0.5";
+        QTest::newRow("cantidad con coma decimal") << false << "0,5" << "Cantidad:" << "0,5";
         QTest::newRow("valor") << true << "1500" << "Valor:" << "0.50";
     }
     void pesablePorCantidadYPorValor()
@@ -583,16 +615,20 @@ private slots:
     }
 
     // A numeric code found in the legacy catalogue is imported under the smallest free code,
-    // then completed in product maintenance; declining the import offers creation.
+    // then completed in product maintenance; declining the import offers creation. An import
+    // that cannot be saved changes nothing: the stale row under the free code stays.
     void importarDelCatalogoLegado_data()
     {
         QTest::addColumn<bool>("importar");
-        QTest::newRow("importa") << true;
-        QTest::newRow("no importa") << false;
+        QTest::addColumn<bool>("falla");
+        QTest::newRow("importa") << true << false;
+        QTest::newRow("no importa") << false << false;
+        QTest::newRow("no se puede grabar") << true << true;
     }
     void importarDelCatalogoLegado()
     {
         QFETCH(bool, importar);
+        QFETCH(bool, falla);
         Fixture f;
         f.ctx.CarpetaValProd = f.root.path() + "/legado";
         QDir().mkpath(f.ctx.CarpetaValProd);
@@ -605,7 +641,7 @@ private slots:
         test::insertarProducto(f.db(), "0100", "Viejo", "Unidad", 1, 0, {}, {}, true, 50, 1);  // stale
         ProductoLegado p;
         p.codBarra = "7809999";
-        p.descripcion = "Te Legado";
+        p.descripcion = falla ? QString(60, 'x') : "Te Legado";  // wider than the column
         p.medida = "Unidad";
         p.impuesto = 0;
         p.precioVenta = 1234.5;
@@ -615,6 +651,15 @@ private slots:
         if (!importar)
             f.prompter.expectQuestion(false);
         f.teclear({"7809999"});
+        if (falla) {
+            QCOMPARE(f.prompter.entries().last().icon, Prompter::Icon::Error);
+            QVERIFY(f.servicios.mantenidos.isEmpty());
+            QCOMPARE(f.db().scalar("select DESCRIPCION from MAESPRDT where CODIDBASICO = '0100'").toString(), "Viejo");
+            QCOMPARE(f.db().scalar("select ACTUALNEGOCIO from MAESTOCK where CODIDBASICO = '0100'").toDouble(), 50.0);
+            QCOMPARE(f.db().scalar("select DESCRIPCION from NUEVOPRD where CODIDBASICO = '0100'").toString(),
+                     "*** DISPONIBLE ***");
+            return;
+        }
         if (!importar) {
             QCOMPARE(f.prompter.texts().last(), "¡¡ Este producto no existe  !! ¿ Desea crearlo ?");
             QCOMPARE(f.db().scalar("select DESCRIPCION from MAESPRDT where CODIDBASICO = '0100'").toString(), "Viejo");

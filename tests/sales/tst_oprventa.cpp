@@ -21,6 +21,7 @@ struct Entorno : EntornoOprVenta {
     QString medio;                             // chosen on the change screen
     QString documento;
     bool abandonarVuelto = false;
+    bool abonarPuntos = false;  // the sale's points go to a customer on the change screen
     QList<QList<double>> vueltos;  // total, exento, afecto handed to the change screen
     bool privilegio = true;
     QList<int> nivelesPedidos;
@@ -41,6 +42,7 @@ struct Entorno : EntornoOprVenta {
         ctx->Till.MedioDePago = medio;
         ctx->Till.NumeroDocumento = documento;
         ctx->Till.VentaNoGrabada = abandonarVuelto;
+        ctx->Till.PuntosAbonados = ctx->Till.PuntosAbonados || abonarPuntos;
     }
     void limpiarVuelto() override { ++limpiezas; }
     std::optional<CausaMerma> merma(const TipoMerma&) override { return causa; }
@@ -262,18 +264,24 @@ private slots:
     {
         Fixture t;
         t.entorno.abandonarVuelto = true;
+        t.entorno.abonarPuntos = true;
         t.venderAlIngresar({{"0001", 2}}, true);
         t.iniciar();
         QCOMPARE(t.operaciones(), 0);
+        // The points credited stay credited for this sale: shown again, the change screen
+        // offers none.
+        QVERIFY(t.ctx.Till.PuntosAbonados);
         QCOMPARE(t.f.lineas(1), 1);
         QVERIFY(t.v().grillaHabilitada);
         QCOMPARE(t.v().foco, Control::Grilla);
         QCOMPARE(t.v().Total, QString("200"));
 
-        // From the operation path the same sale can be paid again.
+        // From the operation path the same sale can be paid again; the next sale earns its own.
         t.entorno.abandonarVuelto = false;
+        t.entorno.abonarPuntos = false;
         t.pagarContado();
         QCOMPARE(t.operaciones(), 1);
+        QVERIFY(!t.ctx.Till.PuntosAbonados);
     }
 
     void saleBelowTheMinimumDrawsNoReceipt()
@@ -297,6 +305,17 @@ private slots:
         t.iniciar();
         QCOMPARE(t.impresas.size(), 1);
         QCOMPARE(t.till.ultimaVenta().BOLETA, 0);
+        // Below the minimum no number was drawn, so none is printed: the till's next number
+        // belongs to the next receipt.
+        QCOMPARE(t.impresas[0].boletaTexto, QString());
+        QCOMPARE(t.v().Boleta, QString("101"));
+
+        t.venderAlIngresar({{"0001", 2}}, true);
+        t.iniciar();
+        QCOMPARE(t.impresas.size(), 2);
+        QCOMPARE(t.impresas[1].BOLETA, 101);
+        QCOMPARE(t.impresas[1].boletaTexto, QString("101"));
+        QCOMPARE(t.f.contar("select count(*) from BOLETAS"), 1);
     }
 
     void receiptNotRegisteredWhenSwitchedOff()
@@ -508,6 +527,9 @@ private slots:
         QFETCH(int, codigo);
         QFETCH(QList<int>, niveles);
         Fixture t;
+        // No minimum and the report receipt for every sale: these still draw and print nothing.
+        t.ctx.MinimoBoleta = 0;
+        t.ctx.TipoBoleta = "0";
         t.venderAlIngresar({{"0001", 2}, {"0002", 1}});
         t.iniciar();
         t.till.enterGrilla();
@@ -517,6 +539,10 @@ private slots:
         QCOMPARE(t.mensajes(), QStringList{"Operación Exitosa."});
         QCOMPARE(t.ultimoTipo(), codigo);
         QCOMPARE(t.f.contar("select count(*) from BOLETAS"), 0);
+        QCOMPARE(t.f.correlativo(), 100.0);
+        QCOMPARE(t.till.ultimaVenta().BOLETA, 0);
+        QCOMPARE(t.impresas.size(), 0);
+        QCOMPARE(t.v().Boleta, QString("101"));
         QCOMPARE(t.f.lineas(1), 0);
         if (!niveles.isEmpty()) {
             QCOMPARE(t.f.db().scalar("select CAUSA from TOTOPERC").toString(), QString("Vencimiento"));
@@ -581,7 +607,8 @@ private slots:
         QFETCH(double, deudaBoleta);
         for (const bool acepta : {false, true}) {
             Fixture t;
-            t.f.db().exec("insert into MAESDEUR (ID, RUT, NOMBRE, TIPOCREDITO, ESTADOCREDITO) values (1, '1-9', 'Ana', 2, 2)");
+            t.f.db().exec("insert into MAESDEUR (ID, RUT, NOMBRE, TIPOCREDITO, ESTADOCREDITO, DEUDAMAXBOLETA, "
+                          "DEUDAMAXLIBRETA) values (1, '1-9', 'Ana', 2, 2, 10000, 10000)");
             t.f.db().exec("insert into TOTDEUDA (RUT, DEUDABOLETA, DEUDALIBRETA) values ('1-9', 0, 0)");
             if (acepta)
                 t.entorno.credito = DatosCredito{.RUT = "1-9", .REPRES = "Ana", .PARTE = 50};

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QPushButton>
 #include <QTest>
@@ -259,6 +260,43 @@ private slots:
         QCOMPARE(p.f.contar("select TOTAL from TOTOPERC"), 290);
         QTRY_VERIFY(p.campo("CodVendedor")->hasFocus());
         QCOMPARE(p.prompter.texts(), QStringList());
+    }
+
+    // A weighed quantity shows in the grid with its decimals, typed with a decimal comma.
+    void weighedQuantityKeepsItsDecimals()
+    {
+        Caja p;
+        p.f.db().exec("update MAESPRDT set MEDIDA = 'Kilo' where CODIDBASICO = '0003'");
+        QVERIFY(p.mostrar());
+        Guion guion({
+            [](QWidget* w) {
+                auto* ingreso = qobject_cast<TIngresoProductoVenta*>(w);
+                if (!ingreso || !ingreso->isActiveWindow())
+                    return false;
+                QLineEdit* codigo = ingreso->findChild<QLineEdit*>("IngCodigo");
+                for (const char* c : {"0001", "0003", "1,5"}) {
+                    QTest::keyClicks(codigo, c);
+                    QTest::keyClick(codigo, Qt::Key_Return);
+                }
+                QTest::keyClick(ingreso->findChild<QPushButton*>("Totalizar"), Qt::Key_Return);
+                return true;
+            },
+        });
+        QTest::keyClick(p.campo("CodVendedor"), Qt::Key_Return);
+        QTest::keyClick(p.campo("Boleta"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(guion.terminado(), 20000);
+        QTRY_VERIFY(p.campo<QTableView>("Grilla")->hasFocus());
+        QCOMPARE(p.campo("Subtotal")->text(), QString("250"));
+        const QTableView* grilla = p.campo<QTableView>("Grilla");
+        const QAbstractItemModel* lineas = grilla->model();
+        const auto* delegado = qobject_cast<const QStyledItemDelegate*>(grilla->itemDelegate());
+        QVERIFY(delegado);
+        QCOMPARE(lineas->rowCount(), 2);
+        QStringList cantidades;  // as the grid shows them
+        for (int fila = 0; fila < 2; ++fila)
+            cantidades << delegado->displayText(lineas->index(fila, 2).data(), grilla->locale());
+        cantidades.sort();
+        QCOMPARE(cantidades, (QStringList{"1", "1.5"}));
     }
 
     void salirClosesWhenNoSaleIsOpen()

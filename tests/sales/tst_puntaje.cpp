@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
 #include "foundation/AppContext.h"
+#include "sales/Gaveta.h"
 #include "sales/Puntaje.h"
+#include "sales/Vuelto.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -231,6 +233,31 @@ private slots:
         QCOMPARE(f.prompter.texts().size(), aceptado ? 0 : 1);
         if (!aceptado)
             QVERIFY(f.prompter.texts()[0].contains("32767"));
+    }
+
+    // "+" pressed again on the change screen, or the change screen shown again for the same sale
+    // after it was left, credits nothing more: the screen opens with 0 points for the sale.
+    void saleCreditsItsPointsOnce()
+    {
+        Fixture f;
+        f.cliente("123456785", "ANA PEREZ", 100);
+        f.ctx.FactorPuntos = 100;
+        Gaveta gaveta{f.ctx.PuertoGaveta};
+        Vuelto vuelto{f.ctx, gaveta};
+        const auto abonar = [&] {
+            vuelto.preparar(1500, 0, 1500);
+            vuelto.activar();
+            Puntaje puntaje{f.ctx, [](int) { return true; }};
+            puntaje.setVenta(vuelto.puntosDeLaVenta().value_or(-1));
+            QCOMPARE(puntaje.buscarRut("123456785"), Paso::IrANombre);
+            QCOMPARE(puntaje.aceptar("ANA PEREZ", ""), Paso::Cerrar);
+        };
+        abonar();
+        QCOMPARE(f.puntos("123456785").toInt(), 115);
+        abonar();
+        QCOMPARE(f.puntos("123456785").toInt(), 115);
+        QVERIFY(!f.ctx.Till.VentaNoGrabada);
+        QVERIFY(f.prompter.texts().isEmpty());
     }
 
     void customerChosenInTheSearch()

@@ -2,6 +2,7 @@
 
 #include "foundation/AppContext.h"
 #include "sales/Gaveta.h"
+#include "foundation/Money.h"
 #include "sales/Vuelto.h"
 
 #include <QFile>
@@ -110,6 +111,10 @@ private slots:
         QTest::newRow("change 10") << "2000" << PasoVuelto::IrAOk << "10" << "" << true;
         QTest::newRow("exact amount") << "1990" << PasoVuelto::IrAOk << "0" << "" << true;
         QTest::newRow("with decimals") << "2000.5" << PasoVuelto::IrAOk << "10.5" << "" << true;
+        QTest::newRow("thousands as Chileans write them") << "10.000" << PasoVuelto::IrAOk << "8010" << "" << true;
+        QTest::newRow("not a number") << "nan" << PasoVuelto::SeleccionarDinero << ""
+                                      << "Escriba un monto válido" << false;
+        QTest::newRow("infinite") << "inf" << PasoVuelto::SeleccionarDinero << "" << "Escriba un monto válido" << false;
         QTest::newRow("too little") << "1500" << PasoVuelto::SeleccionarDinero << "" << kMayor << false;
         QTest::newRow("negative") << "-5" << PasoVuelto::SeleccionarDinero << "" << kMayor << false;
         QTest::newRow("not a number") << "1.2.3" << PasoVuelto::SeleccionarDinero << ""
@@ -129,8 +134,8 @@ private slots:
         QCOMPARE(f.prompter.texts(), mensaje.isEmpty() ? QStringList{} : QStringList{mensaje});
         QCOMPARE(f.gaveta.pendiente(), gaveta);
         if (paso == PasoVuelto::IrAOk) {
-            QCOMPARE(f.ctx.Till.DineroRecibido, dinero.toDouble());
-            QCOMPARE(f.ctx.Till.VueltoEntregado, dinero.toDouble() - 1990);
+            QCOMPARE(f.ctx.Till.DineroRecibido, *money::parse(dinero));
+            QCOMPARE(f.ctx.Till.VueltoEntregado, *money::parse(dinero) - 1990);
         }
     }
 

@@ -81,6 +81,8 @@ bool TIngresoClave::usuarioConfirmado()
 void TIngresoClave::validar()
 {
     const ResultadoValidar resultado = m_ingreso.Validar(m_modo, ui->User->text(), ui->Password->text());
+    // Once checked, a typed password leaves the box: the next person at the screen types their own.
+    ui->Password->clear();
     switch (resultado) {
     case ResultadoValidar::Exito:
         m_exito = true;
@@ -96,7 +98,6 @@ void TIngresoClave::validar()
     case ResultadoValidar::ErrorBaseDatos:
         break;
     }
-    ui->Password->clear();
     ui->User->setFocus(Qt::OtherFocusReason);
     if (resultado == ResultadoValidar::UsuarioDesconocido)
         ui->User->selectAll();

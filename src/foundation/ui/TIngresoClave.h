@@ -16,7 +16,8 @@ namespace abarrix {
 struct AppContext;
 
 // The password screen: the main login at the start screen, and the second user who authorises
-// one operation. The boxes keep their text between showings.
+// one operation. The user box keeps its text between showings; a password is cleared once it
+// has been checked.
 class TIngresoClave : public QDialog, public SegundoUsuario {
     Q_OBJECT
 

@@ -49,7 +49,7 @@ void TFormModBoleta::aceptar()
         return;
     try {
         const int filas = CorregirBoleta(m_ctx.db, m_anterior, ui->NumBoleta->text().trimmed().toDouble(),
-                                         FechaBoleta(ui->Fecha->text()), ui->Monto->text().trimmed().toDouble());
+                                         FechaBoleta(ui->Fecha->text()), MontoBoleta(ui->Monto->text()).value_or(0));
         if (filas == 0) {
             m_ctx.prompter.warning(QStringLiteral("La boleta ya no está registrada con esos datos; no se cambió nada."));
             return;

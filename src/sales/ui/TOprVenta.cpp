@@ -243,8 +243,10 @@ void TOprVenta::mostrarLineas()
     }
     for (const VentaTemporal::Linea& l : lineas) {
         QList<QStandardItem*> fila;
-        for (const QVariant& valor : {QVariant(l.DESCRIPCION), QVariant(l.PRECIO), QVariant(l.CANTIDAD),
-                                      QVariant(l.DESCUENTO), QVariant(l.TOTAL)}) {
+        // A quantity is no amount: a weighed 1.5 kg shows as such, not rounded to 2.
+        for (const QVariant& valor : {QVariant(l.DESCRIPCION), QVariant(l.PRECIO),
+                                      QVariant(money::formatQuantity(l.CANTIDAD)), QVariant(l.DESCUENTO),
+                                      QVariant(l.TOTAL)}) {
             auto* celda = new QStandardItem;
             celda->setData(valor, Qt::DisplayRole);
             celda->setEditable(false);
