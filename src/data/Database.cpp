@@ -214,12 +214,11 @@ int refuseShutdownOnSignal(const int reason, const int, void*)
 
 }  // namespace
 
-void Database::keepAttachmentsOnSignal(void (*handler)(int signal))
+bool Database::keepAttachmentsOnSignal(void (*handler)(int signal))
 {
     g_onSignal = handler;
     ISC_STATUS_ARRAY status{};
-    if (fb_shutdown_callback(status, refuseShutdownOnSignal, fb_shut_confirmation, nullptr))
-        throw DbError(statusText(status));
+    return fb_shutdown_callback(status, refuseShutdownOnSignal, fb_shut_confirmation, nullptr) == 0;
 }
 
 Transaction::Transaction(Database& db) : m_db(db)

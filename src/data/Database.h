@@ -72,8 +72,9 @@ public:
     // The client library catches SIGINT and SIGTERM itself and, left alone, closes every
     // attachment of the process while the program runs on with dead handles. From this call on
     // it keeps them and hands the signal to `handler` instead (as SIGTERM, on a thread of the
-    // library's own), so the program ends in its own order. Throws DbError.
-    static void keepAttachmentsOnSignal(void (*handler)(int signal));
+    // library's own), so the program ends in its own order. False when the library refused
+    // (it could not allocate the request).
+    static bool keepAttachmentsOnSignal(void (*handler)(int signal));
 
 private:
     QString m_name;

@@ -3,13 +3,12 @@
 #include <QSocketNotifier>
 
 #include <atomic>
-
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <mutex>
+#include <optional>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -17,10 +16,14 @@ namespace abarrix::platform {
 
 namespace {
 
-// Shared with the signal handler, which may touch nothing but these.
-int g_pipe[2] = {-1, -1};
+// Shared with the signal handler, which may touch nothing but these: the pipe the event loop
+// reads and the one the watchdog reads, each written one byte, the signal's number.
+int g_loopPipe[2] = {-1, -1};
+int g_watchdogPipe[2] = {-1, -1};
 std::atomic<bool> g_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+
+constexpr unsigned char kStandDown = 0;  // no signal has the number 0
 
 void onSignal(int signal)
 {
@@ -36,47 +39,71 @@ void handle(int signal, void (*handler)(int))
     sigaction(signal, &action, nullptr);
 }
 
+void writeByte(int fd, unsigned char byte)
+{
+    if (fd >= 0)
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+}
+
+// The byte that came on `fd` within `timeoutMs` (-1: no limit), or nothing.
+std::optional<unsigned char> readByte(int fd, int timeoutMs)
+{
+    pollfd p{fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&p, 1, timeoutMs);  // a signal arriving restarts the wait: it only lengthens
+    } while (ready < 0 && errno == EINTR);
+    unsigned char byte = kStandDown;
+    if (ready <= 0 || ::read(fd, &byte, 1) != 1)
+        return std::nullopt;
+    return byte;
+}
+
+void closePipe(int (&ends)[2])
+{
+    for (int& end : ends) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
+}
+
 }  // namespace
 
-// Ends the process when an orderly end takes longer than its grace; cancelled when the object
-// that started it goes (the orderly end got that far).
-class GraceTimer {
+// Ends the process when the orderly end takes longer than its grace, counted from the signal:
+// the program may be stuck where no event loop ever reads the signal (a statement waiting on
+// a lock, a loop that never returns). Stood down when the object that started it goes.
+class Watchdog {
 public:
-    void start(std::chrono::milliseconds grace, int signal)
+    explicit Watchdog(std::chrono::milliseconds grace)
+        : m_thread([grace] {
+              const std::optional<unsigned char> signal = readByte(g_watchdogPipe[0], -1);
+              if (!signal || *signal == kStandDown)
+                  return;
+              if (!readByte(g_watchdogPipe[0], static_cast<int>(grace.count())))
+                  std::_Exit(128 + *signal);
+          })
     {
-        m_thread = std::thread([this, grace, signal] {
-            std::unique_lock lock(m_mutex);
-            if (!m_cancelled.wait_for(lock, grace, [this] { return m_cancel; }))
-                std::_Exit(128 + signal);
-        });
     }
-    ~GraceTimer()
+    ~Watchdog()
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_cancel = true;
-        }
-        m_cancelled.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        writeByte(g_watchdogPipe[1], kStandDown);
+        m_thread.join();
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_cancelled;
-    bool m_cancel = false;
     std::thread m_thread;
 };
 
-TerminationSignals::TerminationSignals(std::chrono::milliseconds grace, QObject* parent)
-    : QObject(parent), m_grace(grace)
+TerminationSignals::TerminationSignals(std::chrono::milliseconds grace, QObject* parent) : QObject(parent)
 {
     g_requested = false;
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        g_pipe[0] = g_pipe[1] = -1;
+    if (::pipe2(g_loopPipe, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(g_watchdogPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        closePipe(g_loopPipe);
         return;  // the signals keep their default: they end the program at once
     }
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    m_watchdog = std::make_unique<Watchdog>(grace);
+    m_notifier = new QSocketNotifier(g_loopPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
     handle(SIGTERM, onSignal);
     handle(SIGINT, onSignal);
@@ -86,12 +113,9 @@ TerminationSignals::~TerminationSignals()
 {
     handle(SIGTERM, SIG_DFL);
     handle(SIGINT, SIG_DFL);
-    m_graceTimer.reset();
-    for (int& end : g_pipe) {
-        if (end >= 0)
-            ::close(end);
-        end = -1;
-    }
+    m_watchdog.reset();
+    closePipe(g_loopPipe);
+    closePipe(g_watchdogPipe);
 }
 
 bool TerminationSignals::wasRequested()
@@ -101,24 +125,19 @@ bool TerminationSignals::wasRequested()
 
 void TerminationSignals::request(int signal)
 {
-    g_requested = true;
     const int savedErrno = errno;
-    const unsigned char number = static_cast<unsigned char>(signal);
-    if (g_pipe[1] >= 0)
-        [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
+    const bool first = !g_requested.exchange(true);
+    writeByte(g_loopPipe[1], static_cast<unsigned char>(signal));
+    if (first)
+        writeByte(g_watchdogPipe[1], static_cast<unsigned char>(signal));
     errno = savedErrno;
 }
 
 void TerminationSignals::readPipe()
 {
     unsigned char number = 0;
-    while (::read(g_pipe[0], &number, 1) == 1) {
-        if (!m_graceTimer) {
-            m_graceTimer = std::make_unique<GraceTimer>();
-            m_graceTimer->start(m_grace, number);
-        }
+    while (::read(g_loopPipe[0], &number, 1) == 1)
         emit requested(number);
-    }
 }
 
 }  // namespace abarrix::platform

@@ -9,7 +9,7 @@ class QSocketNotifier;
 
 namespace abarrix::platform {
 
-class GraceTimer;
+class Watchdog;
 
 // SIGTERM (a PC shutting down, `systemctl stop`) and SIGINT (Ctrl+C) asking the program to end.
 // A signal handler may do almost nothing, so it only writes the signal's number to a pipe; the
@@ -20,7 +20,7 @@ class TerminationSignals : public QObject {
 
 public:
     // `grace` is how long an orderly end may take once asked: a program still running after it
-    // (stuck in a loop that never returns to the event loop) is ended at once.
+    // (stuck where no event loop runs) is ended at once.
     explicit TerminationSignals(std::chrono::milliseconds grace, QObject* parent = nullptr);
     ~TerminationSignals() override;
     TerminationSignals(const TerminationSignals&) = delete;
@@ -39,8 +39,7 @@ private:
     void readPipe();
 
     QSocketNotifier* m_notifier = nullptr;
-    std::chrono::milliseconds m_grace;
-    std::unique_ptr<GraceTimer> m_graceTimer;
+    std::unique_ptr<Watchdog> m_watchdog;
 };
 
 }  // namespace abarrix::platform

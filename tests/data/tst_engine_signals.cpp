@@ -31,7 +31,7 @@ private slots:
         test::TestDatabase t(root.path() + "/a.fdb");
         Database& db = t.db();
         db.exec("create table T (N integer)");
-        Database::keepAttachmentsOnSignal(onSignal);
+        QVERIFY(Database::keepAttachmentsOnSignal(onSignal));
 
         // The library's own handler takes the signal and asks the program, from a thread of its
         // own. (That thread may be missing: the library starts it racing with its own set-up, and

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <thread>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -106,6 +107,19 @@ private slots:
         QVERIFY(TerminationSignals::wasRequested());
     }
 
+    // A program that never gets back to its event loop is ended once the grace has passed.
+    void stuckProgramIsEndedAfterTheGrace()
+    {
+        QProcess stuck;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ABARRIX_TEST_STUCK"), QStringLiteral("1"));
+        stuck.setProcessEnvironment(env);
+        stuck.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(stuck.waitForFinished(10000));
+        QCOMPARE(stuck.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(stuck.exitCode(), 128 + SIGTERM);
+    }
+
     // The program started on a new data root, stopped on the message that binds the PC to a
     // register (during start-up), started again and stopped at the start screen: each time it
     // ends by itself within seconds, detached from the database and without its lock, and the
@@ -127,7 +141,8 @@ private slots:
         for (int start = 1; start <= 2; ++start) {
             Program program(home);
             QVERIFY(program.started());
-            QTRY_VERIFY_WITH_TIMEOUT(program.holds(root.databaseFile()), 60000);
+            // Config.Ini is written once a new data root is laid out and its database made.
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(root.configIni()) && program.holds(root.databaseFile()), 60000);
             QVERIFY(QFileInfo::exists(lock));
             QTest::qWait(1500);  // on to its screen
 
@@ -155,9 +170,22 @@ private slots:
     }
 };
 
+// Started with ABARRIX_TEST_STUCK set, this program asks itself to end and then never returns
+// to an event loop, as a program stuck in a statement would.
+int stuckAfterSignal(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    TerminationSignals termination(std::chrono::milliseconds(500));
+    std::raise(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    return 0;
+}
+
 // The test library's own handler of fatal signals would take SIGTERM for a crash.
 int main(int argc, char* argv[])
 {
+    if (qEnvironmentVariableIsSet("ABARRIX_TEST_STUCK"))
+        return stuckAfterSignal(argc, argv);
     QApplication app(argc, argv);
     TestTermination test;
     QStringList arguments = app.arguments();

@@ -92,20 +92,13 @@ int main(int argc, char* argv[])
     Database db;
     QtPrompter prompter;
     app.setPrompter(&prompter);
-    try {
-        Database::keepAttachmentsOnSignal(&platform::TerminationSignals::request);
-    } catch (const DbError& e) {
-        prompter.error(e.message());
-        return 1;
-    }
+    Database::keepAttachmentsOnSignal(&platform::TerminationSignals::request);
     AppContext ctx(platform::DataRoot::fromEnvironment(), db, prompter);
     ProgramServices services(ctx);
     Startup startup(ctx, services);
     const Startup::Result started = startup.run();
     if (started != Startup::Result::Ready)
         return Startup::exitCode(started);
-    if (platform::TerminationSignals::wasRequested())
-        return 0;
 
     QtApplicationFonts fonts;
     try {
@@ -116,6 +109,8 @@ int main(int argc, char* argv[])
         IniFile config(ctx.root.configIni());
         config.load();
         SembrarDueno(ctx, ClaveInicial(config));
+        for (const QString& file : ArchivosFuentes(ctx))
+            fonts.add(file);
     } catch (const DbError& e) {
         prompter.error(e.message());
         return 1;
@@ -123,8 +118,6 @@ int main(int argc, char* argv[])
         prompter.error(QString::fromStdString(e.what()));
         return 1;
     }
-    for (const QString& file : ArchivosFuentes(ctx))
-        fonts.add(file);
 
     Ingreso ingreso(ctx);  // this run's logins: the failed attempts, the first login's clean-up
     TInicio inicio(ctx, ingreso);
