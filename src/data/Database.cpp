@@ -9,6 +9,9 @@
 #include <QUuid>
 #include <QVector>
 
+#include <atomic>
+#include <csignal>
+
 namespace abarrix {
 
 DbError::DbError(const QString& what, const QString& statement)
@@ -25,14 +28,6 @@ bool esConflicto(const DbError& e)
 }
 
 namespace {
-
-bool namesThisComputer(const QString& server, const QString& thisComputer)
-{
-    const QString s = server.trimmed();
-    return s.isEmpty() || s.compare(thisComputer, Qt::CaseInsensitive) == 0
-        || s.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-        || s == QLatin1String("127.0.0.1");
-}
 
 bool isLocalPath(const QString& path)
 {
@@ -61,6 +56,14 @@ Database::~Database()
 {
     close();
     QSqlDatabase::removeDatabase(m_name);
+}
+
+bool Database::namesThisComputer(const QString& server, const QString& thisComputer)
+{
+    const QString s = server.trimmed();
+    return s.isEmpty() || s.compare(thisComputer, Qt::CaseInsensitive) == 0
+        || s.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || s == QLatin1String("127.0.0.1");
 }
 
 QString Database::databaseName(const ConnectionParams& params, const QString& thisComputer)
@@ -202,6 +205,28 @@ void Database::createDatabaseFile(const ConnectionParams& params)
         throw DbError(statusText(status));
     }
     isc_detach_database(status, &handle);
+}
+
+namespace {
+
+std::atomic<void (*)(int)> g_onSignal{nullptr};
+
+int refuseShutdownOnSignal(const int reason, const int, void*)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    if (const auto handler = g_onSignal.load())
+        handler(SIGTERM);
+    return 1;  // refused: the attachments stay
+}
+
+}  // namespace
+
+bool Database::keepAttachmentsOnSignal(void (*handler)(int signal))
+{
+    g_onSignal = handler;
+    ISC_STATUS_ARRAY status{};
+    return fb_shutdown_callback(status, refuseShutdownOnSignal, fb_shut_confirmation, nullptr) == 0;
 }
 
 Transaction::Transaction(Database& db) : m_db(db)

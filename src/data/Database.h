@@ -46,6 +46,8 @@ public:
     // The name the engine is given: the bare path for the embedded engine (empty server, or
     // this PC's name, with a local path), otherwise "server:path" for the Firebird server.
     static QString databaseName(const ConnectionParams& params, const QString& thisComputer);
+    // True when a configured server means this PC: none, its own name, or the loopback.
+    static bool namesThisComputer(const QString& server, const QString& thisComputer);
 
     // Opens with these parameters, closing any previous attachment. Throws DbError.
     void open(const ConnectionParams& params);
@@ -70,6 +72,13 @@ public:
 
     // Creates a new, empty database file (UTF8, dialect 3) for these parameters.
     static void createDatabaseFile(const ConnectionParams& params);
+
+    // The client library catches SIGINT and SIGTERM itself and, left alone, closes every
+    // attachment of the process while the program runs on with dead handles. From this call on
+    // it keeps them and hands the signal to `handler` instead (as SIGTERM, on a thread of the
+    // library's own), so the program ends in its own order. False when the library refused
+    // (it could not allocate the request).
+    static bool keepAttachmentsOnSignal(void (*handler)(int signal));
 
 private:
     QString m_name;

@@ -24,6 +24,18 @@ void Shutdown::run(const ShutdownSettings& settings, platform::LaunchedProcess* 
         if (settings.ControlStockCritico && QFileInfo(settings.CarpetaDropBox).isDir())
             exportSaldoVenta(settings.CarpetaDropBox, now);
     }
+    cleanUp();
+}
+
+void Shutdown::runUnattended(platform::LaunchedProcess* updater)
+{
+    if (updater)
+        updater->terminate();
+    cleanUp();
+}
+
+void Shutdown::cleanUp()
+{
     m_fonts.removeAll();
     pictures::removeBmp(m_ctx.root, pictures::allPictures());
 }

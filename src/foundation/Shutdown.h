@@ -29,8 +29,12 @@ public:
 
     void run(const ShutdownSettings& settings, platform::LaunchedProcess* updater,
              const QDateTime& now = QDateTime::currentDateTime());
+    // The end the system asked for (SIGTERM at a PC's shutdown): nobody is there to answer the
+    // backup question, so only the clean-up runs.
+    void runUnattended(platform::LaunchedProcess* updater);
 
 private:
+    void cleanUp();  // the fonts and picture copies start-up made
     void backUp(const QDateTime& now);
     void exportSaldoVenta(const QString& folder, const QDateTime& now);
 

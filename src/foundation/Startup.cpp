@@ -196,8 +196,14 @@ void Startup::assureConnection()
     if (m_services.testStoredConnection(m_ctx.db))
         return;
     m_ctx.prompter.information(kNoConnection);
-    // Whatever happens on the screen, start-up goes on with the parameters the database holds.
-    m_services.showConnectionScreen();
+    if (m_services.showConnectionScreen())
+        return;
+    // Left without new parameters, start-up goes on with the built-in database only where this
+    // PC holds the shop's database: a register of a shop with a server would otherwise sell into
+    // a copy of its own.
+    const QString servidor = m_services.storedParams().servidor.trimmed();
+    if (!Database::namesThisComputer(servidor, platform::computerName()))
+        fail(kServerUnreachable.arg(servidor));
 }
 
 void Startup::openDatabase()

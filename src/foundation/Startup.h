@@ -38,8 +38,10 @@ public:
     virtual bool testStoredConnection(Database& db) = 0;
     virtual bool writeParams(const ConnectionParams& params) = 0;
     // The connection screen, shown modally with this PC's name as server and the built-in
-    // password; on confirmation it points the database at the new parameters.
-    virtual void showConnectionScreen() = 0;
+    // password; on confirmation it points the database at the new parameters and returns true.
+    virtual bool showConnectionScreen() = 0;
+    // The parameters stored in Config.Ini, as they are (they may not work).
+    virtual ConnectionParams storedParams() = 0;
 
     // The register bound to this computer name, if any.
     virtual std::optional<Caja> cajaPorEquipo(Database& db, const QString& nombrePC) = 0;
@@ -66,6 +68,9 @@ public:
     static inline const QString kNoConnection = QStringLiteral(
         "No se puede establecer conexion. Por favor configure los parametros en la siguiente Pantalla.");
     static inline const QString kPcBound = QStringLiteral("Su PC se ha asociado a la caja ");
+    static inline const QString kServerUnreachable = QStringLiteral(
+        "No se puede conectar con el servidor de la base de datos %1. Revise que el servidor esté "
+        "encendido y conectado a la red; el programa se cerrará.");
 
     Startup(AppContext& ctx, StartupServices& services);
     ~Startup();

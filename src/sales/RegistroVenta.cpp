@@ -3,16 +3,25 @@
 #include "data/Database.h"
 #include "sales/IngresoVenta.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <thread>
 
 namespace abarrix {
 
 namespace {
 
 // Two registers registering at the same moment may clash on a shared row (the receipt counter,
-// a product's stock): the one that waited is refused, rolls back whole and tries again.
-constexpr int kIntentos = 10;
+// a product's stock): the one refused rolls back whole and tries again after a pause. The pause
+// grows and varies, so registers that clashed do not meet again at the same instant.
+std::chrono::milliseconds pausa(int intento)
+{
+    const int tope = std::min(10 << std::min(intento - 1, 5), 250);
+    return std::chrono::milliseconds(QRandomGenerator::global()->bounded(tope / 2, tope + 1));
+}
 
 QList<LineaVentaRegistrada> leerLineas(Database& db, int temporal, int caja)
 {
@@ -103,16 +112,22 @@ VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos)
     return RegistraVenta(db, datos, {});
 }
 
-VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos, const TrabajoDeVenta& trabajo)
+VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos, const TrabajoDeVenta& trabajo,
+                              std::chrono::milliseconds esperaMaxima)
 {
     if (datos.TEMPORAL < 1 || datos.TEMPORAL > 3)
         throw DbError(QStringLiteral("No existe la venta %1.").arg(datos.TEMPORAL));
+    const auto limite = std::chrono::steady_clock::now() + esperaMaxima;
     for (int intento = 1;; ++intento) {
         try {
             return registrarUnaVez(db, datos, trabajo);
         } catch (const DbError& e) {
-            if (!esConflicto(e) || intento == kIntentos)
+            if (!esConflicto(e))
                 throw DbError(motivo(e), e.statement());
+            const std::chrono::milliseconds espera = pausa(intento);
+            if (std::chrono::steady_clock::now() + espera > limite)
+                throw DbError(kVentaEnConflicto + QLatin1Char('\n') + e.message(), e.statement());
+            std::this_thread::sleep_for(espera);
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+
+#include <chrono>
 #include <functional>
 
 namespace abarrix {
@@ -48,10 +50,18 @@ struct VentaRegistrada {
     QList<LineaVentaRegistrada> lineas;  // the lines recorded (they leave the temporary table)
 };
 
+// How long a sale keeps trying while other registers hold the rows it must change.
+inline constexpr std::chrono::milliseconds kEsperaVentaEnConflicto{20000};
+// A sale given up after that wait says so with this text, the engine's own text after it.
+inline const QString kVentaEnConflicto = QStringLiteral(
+    "Otra caja estaba modificando los mismos datos (stock, correlativo o caja) y la venta no se pudo "
+    "registrar después de esperar. Intente nuevamente.");
+
 // Records the register's temporary lines of sale TEMPORAL as one operation, all or nothing, in
 // one transaction: header, lines, stock and its journal, receipt and counter, cash movement and
 // balance; the temporary lines are consumed. A clash with another register's concurrent
-// registration is retried. Throws DbError with a readable message when nothing was recorded.
+// registration is retried after a pause, for up to kEsperaVentaEnConflicto. Throws DbError with
+// a readable message when nothing was recorded.
 VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos);
 // The same, with further work that belongs to the operation (a credit sale's debt) inside its
 // transaction, so both are kept or neither: `antes` first, to take the shared rows it will change
@@ -61,6 +71,7 @@ struct TrabajoDeVenta {
     std::function<void(Database&)> antes;
     std::function<void(Database&, const VentaRegistrada&)> despues;
 };
-VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos, const TrabajoDeVenta& trabajo);
+VentaRegistrada RegistraVenta(Database& db, const DatosRegistroVenta& datos, const TrabajoDeVenta& trabajo,
+                              std::chrono::milliseconds esperaMaxima = kEsperaVentaEnConflicto);
 
 }  // namespace abarrix

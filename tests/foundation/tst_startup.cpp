@@ -48,15 +48,20 @@ public:
         ++storedTests;
         if (!QFileInfo::exists(m_root.configIni()))
             return false;
-        QSettings ini(m_root.configIni(), QSettings::IniFormat);
-        const ConnectionParams params{ini.value(QStringLiteral("ConexionDB/Servidor")).toString(),
-                                      ini.value(QStringLiteral("ConexionDB/Camino")).toString(),
-                                      ini.value(QStringLiteral("ConexionDB/Usuario")).toString(),
-                                      ini.value(QStringLiteral("ConexionDB/Clave")).toString()};
+        const ConnectionParams params = storedParams();
         if (!Database::canConnect(params))
             return false;
         db.setParams(params);
         return true;
+    }
+
+    ConnectionParams storedParams() override
+    {
+        QSettings ini(m_root.configIni(), QSettings::IniFormat);
+        return ConnectionParams{ini.value(QStringLiteral("ConexionDB/Servidor")).toString(),
+                                ini.value(QStringLiteral("ConexionDB/Camino")).toString(),
+                                ini.value(QStringLiteral("ConexionDB/Usuario")).toString(),
+                                ini.value(QStringLiteral("ConexionDB/Clave")).toString()};
     }
 
     bool writeParams(const ConnectionParams& params) override
@@ -70,11 +75,14 @@ public:
         return true;
     }
 
-    void showConnectionScreen() override
+    // Confirms new parameters when `onScreen` is set, otherwise cancels.
+    bool showConnectionScreen() override
     {
         ++screensShown;
-        if (onScreen)
-            onScreen();
+        if (!onScreen)
+            return false;
+        onScreen();
+        return true;
     }
 
     std::optional<Caja> cajaPorEquipo(Database& db, const QString& nombrePC) override
@@ -144,6 +152,8 @@ private slots:
     void missingConfigShowsConnectionScreen_data();
     void missingConfigShowsConnectionScreen();
     void secondStartEndsSilently();
+    void cancelOpensTheBuiltInDatabaseOnlyOnASinglePc_data();
+    void cancelOpensTheBuiltInDatabaseOnlyOnASinglePc();
 
     void countersAreSeededOnFirstStart();
     void existingCountersAreKept();
@@ -303,6 +313,54 @@ void TestStartup::missingConfigShowsConnectionScreen()
     QCOMPARE(run.prompter.entries().size(), 1);
     QCOMPARE(run.db.params().camino, screenConfirmsOther ? other : root.databaseFile());
     QVERIFY(run.db.isOpen());
+}
+
+void TestStartup::cancelOpensTheBuiltInDatabaseOnlyOnASinglePc_data()
+{
+    QTest::addColumn<QString>("servidor");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<Startup::Result>("result");
+    // A port on this PC where no server listens stands for a server PC that cannot be reached.
+    const QString unreachable = QStringLiteral("127.0.0.1/1");
+    QTest::newRow("no server: the built-in database") << QString() << false << Startup::Result::Ready;
+    QTest::newRow("this PC by name: the built-in database") << platform::computerName() << false
+                                                            << Startup::Result::Ready;
+    QTest::newRow("server cannot be reached: the start ends") << unreachable << false << Startup::Result::Failed;
+    QTest::newRow("server cannot be reached, other parameters confirmed")
+        << unreachable << true << Startup::Result::Ready;
+}
+
+void TestStartup::cancelOpensTheBuiltInDatabaseOnlyOnASinglePc()
+{
+    QFETCH(QString, servidor);
+    QFETCH(bool, confirmed);
+    QFETCH(Startup::Result, result);
+    test::TempDataRoot temp;
+    const platform::DataRoot root = installedRoot(temp.path());
+    const QString other = temp.path() + QStringLiteral("/otra/abarrix.fdb");
+    test::TestDatabase(other, QStringLiteral("other"));
+    Run run(root);
+    run.services.cajas[thisPc()] = StartupServices::Caja{1, QStringLiteral("CAJA 1")};
+    // Stored parameters that do not open: a database file missing where the server keeps it.
+    ConnectionParams stored = test::embeddedParams(temp.path() + QStringLiteral("/falta/abarrix.fdb"));
+    stored.servidor = servidor;
+    run.services.writeParams(stored);
+    if (confirmed)
+        run.services.onScreen = [&run, other] { run.db.setParams(test::embeddedParams(other)); };
+
+    QCOMPARE(run.startup.run(), result);
+
+    QCOMPARE(run.services.screensShown, 1);
+    QCOMPARE(run.prompter.texts().first(), Startup::kNoConnection);
+    if (result == Startup::Result::Failed) {
+        QCOMPARE(run.prompter.texts().last(), Startup::kServerUnreachable.arg(servidor));
+        QCOMPARE(run.prompter.entries().last().icon, Prompter::Icon::Error);
+        QVERIFY(!run.db.isOpen());
+        return;
+    }
+    QCOMPARE(run.prompter.entries().size(), 1);
+    QVERIFY(run.db.isOpen());
+    QCOMPARE(run.db.params().camino, confirmed ? other : root.databaseFile());
 }
 
 void TestStartup::secondStartEndsSilently()

@@ -294,6 +294,49 @@ private slots:
             QCOMPARE(f.correlativo(), 100.0);
     }
 
+    // Another register changes the receipt counter after this sale began: the engine refuses
+    // the sale's update of it. The sale waits and tries again, for as long as that is worth it.
+    void clashWithAnotherRegisterIsWaitedOut_data()
+    {
+        QTest::addColumn<int>("clashes");
+        QTest::addColumn<int>("waitMs");
+        QTest::addColumn<bool>("registered");
+        QTest::newRow("more clashes than a few quick retries") << 15 << 20000 << true;
+        QTest::newRow("clashes beyond the wait") << 1000 << 300 << false;
+    }
+    void clashWithAnotherRegisterIsWaitedOut()
+    {
+        QFETCH(int, clashes);
+        QFETCH(int, waitMs);
+        QFETCH(bool, registered);
+        VentaFixture f;
+        f.agregarLinea(1, "0001", 2);
+        Database otra(QStringLiteral("otra-caja"));
+        otra.open(f.base.params());
+        int intentos = 0;
+        TrabajoDeVenta choque;
+        choque.antes = [&](Database&) {
+            if (++intentos <= clashes)
+                otra.exec("update CORRELATIVO set CORRELATIVO = CORRELATIVO where IMPRESORA = 'IMPRESORA1'");
+        };
+
+        try {
+            const VentaRegistrada r = RegistraVenta(f.db(), venta(0, 200), choque, std::chrono::milliseconds(waitMs));
+            QVERIFY(registered);
+            QCOMPARE(intentos, clashes + 1);
+            QCOMPARE(r.BOLETA, 101);
+            QCOMPARE(f.contar("select count(*) from TOTOPERC"), 1);
+            QCOMPARE(f.lineas(1), 0);
+        } catch (const DbError& e) {
+            QVERIFY2(!registered, qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(kVentaEnConflicto + "\n"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("update conflicts with concurrent update"), qPrintable(e.message()));
+            QCOMPARE(f.contar("select count(*) from TOTOPERC"), 0);
+            QCOMPARE(f.lineas(1), 1);
+            QCOMPARE(f.correlativo(), 100.0);
+        }
+    }
+
     void productWithoutStockRowGetsOne()
     {
         VentaFixture f;

@@ -22,13 +22,15 @@ struct Caja {
 const QList<Caja> kCajas{{1, "CAJA1"}, {2, "CAJA2"}};
 constexpr int kVentasPorCaja = 25;
 
-// One sale of the register: three lines, two of them products every register sells.
+// One sale of the register: three lines, two of them products every register sells. Registers
+// with an even number take the shared products in the other order, as cashiers scan them.
 void venderUnaVez(Database& db, const Caja& caja, int conBoleta)
 {
     {
         Transaction tr(db);
-        test::agregarLinea(db, 1, "0001", 1, caja.nombre);
-        test::agregarLinea(db, 1, "0002", 2, caja.nombre);
+        const bool par = caja.numero % 2 == 0;
+        test::agregarLinea(db, 1, par ? "0002" : "0001", par ? 2 : 1, caja.nombre);
+        test::agregarLinea(db, 1, par ? "0001" : "0002", par ? 1 : 2, caja.nombre);
         test::agregarLinea(db, 1, caja.numero == 1 ? "0003" : "0004", 1, caja.nombre);
         tr.commit();
     }
@@ -44,11 +46,15 @@ void venderUnaVez(Database& db, const Caja& caja, int conBoleta)
 }
 
 // Every register sells on its own connection and thread, all released at the same moment.
-QStringList venderJuntas(const ServerDatabase& shared, const std::function<int(const Caja&, int)>& conBoleta)
+QStringList venderJuntas(const ServerDatabase& shared, const std::function<int(const Caja&, int)>& conBoleta,
+                         const QList<Caja>& cajas = kCajas, int ventasPorCaja = kVentasPorCaja)
 {
-    return test::runRegisters(shared, {"CAJA1", "CAJA2"}, true, [&](Database& db, const QString& nombre) {
-        const Caja& caja = kCajas[nombre == "CAJA1" ? 0 : 1];
-        for (int n = 0; n < kVentasPorCaja; ++n)
+    QStringList nombres;
+    for (const Caja& caja : cajas)
+        nombres << caja.nombre;
+    return test::runRegisters(shared, nombres, true, [&](Database& db, const QString& nombre) {
+        const Caja& caja = cajas[nombres.indexOf(nombre)];
+        for (int n = 0; n < ventasPorCaja; ++n)
             venderUnaVez(db, caja, conBoleta(caja, n));
     });
 }
@@ -113,6 +119,38 @@ private slots:
                      0);
             QCOMPARE(contar(db, "select max(FINCAJA) from TRXCAJA where CAJA = :caja", binds), 400 * kVentasPorCaja);
         }
+    }
+
+    // A busy shop: eight registers selling the same products without pause, one receipt counter.
+    void eightRegistersSellingWithoutPause()
+    {
+        ServerDatabase shared(*m_server);
+        Database& db = shared.db();
+        test::sembrarTienda(db);
+        QList<Caja> cajas{kCajas.first()};
+        for (int numero = 2; numero <= 8; ++numero) {
+            cajas.append({numero, QStringLiteral("CAJA%1").arg(numero)});
+            test::agregarCaja(db, numero, cajas.last().nombre, "IMPRESORA1");
+        }
+        const int porCaja = 100;
+
+        const QStringList fallas = venderJuntas(shared, [](const Caja&, int) { return 1; }, cajas, porCaja);
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join('\n')));
+
+        const int ventas = porCaja * cajas.size();
+        QCOMPARE(contar(db, "select count(*) from TOTOPERC"), ventas);
+        QCOMPARE(contar(db, "select count(*) from TRXSOPER"), ventas * 3);
+        QCOMPARE(contar(db, "select count(*) from TMPVENTA"), 0);
+        QList<int> esperadas;
+        for (int n = 101; n <= 100 + ventas; ++n)
+            esperadas << n;
+        QCOMPARE(boletas(db), esperadas);
+        QCOMPARE(contar(db, "select count(*) from TOTOPERC t join BOLETAS b on b.NROOPER = t.NROOPERACION"
+                            " and b.BOLETA = t.NRODOC"),
+                 ventas);
+        QCOMPARE(contar(db, "select ACTUALNEGOCIO from MAESTOCK where CODIDBASICO = '0001'"), 50 - ventas);
+        for (const Caja& caja : cajas)
+            QCOMPARE(contar(db, "select count(*) from TRXCAJA where CAJA = :caja", {{"caja", caja.numero}}), porCaja);
     }
 
     void registersWithTheirOwnCountersAndSalesWithoutReceipt()

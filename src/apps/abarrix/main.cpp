@@ -9,10 +9,12 @@
 #include "foundation/Settings.h"
 #include "foundation/Shutdown.h"
 #include "platform/Host.h"
+#include "platform/TerminationSignals.h"
 #include "reports/Informe.h"
 #include "reports/ui/InformeLineaQt.h"
 #include "foundation/Startup.h"
 #include "admin/ui/RecargaAjustes.h"
+#include "foundation/ui/GuardedApplication.h"
 #include "foundation/ui/Idioma.h"
 #include "foundation/ui/QtApplicationFonts.h"
 #include "foundation/ui/QtPrompter.h"
@@ -37,12 +39,13 @@ public:
     bool testStoredConnection(Database& db) override { return m_conexion.testStoredConnection(db); }
     bool writeParams(const ConnectionParams& params) override { return m_conexion.writeParams(params); }
 
-    void showConnectionScreen() override
+    bool showConnectionScreen() override
     {
         TfrmConexionBD screen(m_ctx.root.configIni(), m_ctx.db, m_ctx.prompter);
         screen.prefillForStartUp(platform::computerName(), abarrix::builtInParams(m_ctx.root).clave);
-        screen.exec();
+        return screen.exec() == QDialog::Accepted;
     }
+    ConnectionParams storedParams() override { return m_conexion.readParams(); }
 
     std::optional<Caja> cajaPorEquipo(Database& db, const QString& nombrePC) override
     {
@@ -60,6 +63,9 @@ private:
     ConexionBD m_conexion;
 };
 
+// How long the program may take to end in order once the system asked it to end.
+constexpr std::chrono::seconds kGraciaTerminacion{4};
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -67,7 +73,13 @@ int main(int argc, char* argv[])
     // "abarrix informe ...": a report to a file, without screens.
     if (argc > 1 && qstrcmp(argv[1], "informe") == 0)
         return reports::EjecutarInformeDeLinea(argc, argv);
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
+    // SIGTERM (the PC shutting down) and SIGINT end the program in order from any screen: every
+    // event loop ends, the open sale stays in its table, the database is detached and the data
+    // root's lock released. The database library's own reaction to them is turned into the same.
+    platform::TerminationSignals terminacion(kGraciaTerminacion);
+    QObject::connect(&terminacion, &platform::TerminationSignals::requested, &app,
+                     [] { QCoreApplication::exit(0); });
     QApplication::setApplicationName(QStringLiteral("El Abarrix"));
     QTranslator qtTexts;
     UsarEspanol(qtTexts);
@@ -79,6 +91,8 @@ int main(int argc, char* argv[])
 
     Database db;
     QtPrompter prompter;
+    app.setPrompter(&prompter);
+    Database::keepAttachmentsOnSignal(&platform::TerminationSignals::request);
     AppContext ctx(platform::DataRoot::fromEnvironment(), db, prompter);
     ProgramServices services(ctx);
     Startup startup(ctx, services);
@@ -95,6 +109,8 @@ int main(int argc, char* argv[])
         IniFile config(ctx.root.configIni());
         config.load();
         SembrarDueno(ctx, ClaveInicial(config));
+        for (const QString& file : ArchivosFuentes(ctx))
+            fonts.add(file);
     } catch (const DbError& e) {
         prompter.error(e.message());
         return 1;
@@ -102,8 +118,6 @@ int main(int argc, char* argv[])
         prompter.error(QString::fromStdString(e.what()));
         return 1;
     }
-    for (const QString& file : ArchivosFuentes(ctx))
-        fonts.add(file);
 
     Ingreso ingreso(ctx);  // this run's logins: the failed attempts, the first login's clean-up
     TInicio inicio(ctx, ingreso);
@@ -126,10 +140,16 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&inicio, &TInicio::cerrada, &app, &QApplication::quit);
     inicio.show();
-    const int code = app.exec();
+    // A request to end that came during start-up ended its screens already; the main loop
+    // would not know of it.
+    const int code = platform::TerminationSignals::wasRequested() ? 0 : app.exec();
     if (code == kSalidaSinCierre)  // handed over to the security console: no shutdown steps
         return 0;
 
-    Shutdown(ctx, fonts).run(ShutdownSettings{ctx.ControlStockCritico, ctx.CarpetaDropBox}, startup.updater());
+    Shutdown shutdown(ctx, fonts);
+    if (platform::TerminationSignals::wasRequested())
+        shutdown.runUnattended(startup.updater());
+    else
+        shutdown.run(ShutdownSettings{ctx.ControlStockCritico, ctx.CarpetaDropBox}, startup.updater());
     return code;
 }
