@@ -52,7 +52,7 @@ void MantImpuestos::cargar()
     m_nombre.clear();
     m_direccion.clear();
     m_minimoModificado = m_nombreModificado = m_direccionModificada = false;
-    QSqlQuery q = m_ctx.db.exec(QStringLiteral("select TIPOITEM, ITEM, VALOR from VARIOS"));
+    QSqlQuery q = m_ctx.db.exec(QStringLiteral("select TIPOITEM, ITEM, VALOR from VARIOS order by ORDEN"));
     while (q.next()) {
         const QString item = q.value(1).toString();
         const double valor = q.value(2).toDouble();

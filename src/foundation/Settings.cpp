@@ -138,7 +138,7 @@ void ActualizaVarios(AppContext& c)
     c.TasaIVA = c.TasaBebida = c.TasaCerveza = c.TasaVino = c.TasaPisco = c.TasaLicor = c.TasaWhisky =
         c.MinimoBoleta = 0;
 
-    QSqlQuery rows = c.db.exec(QStringLiteral("select ITEM, VALOR, TIPOITEM from VARIOS"));
+    QSqlQuery rows = c.db.exec(QStringLiteral("select ITEM, VALOR, TIPOITEM from VARIOS order by ORDEN"));
     while (rows.next()) {
         const QString item = rows.value(0).toString();
         const double valor = rows.value(1).toDouble();

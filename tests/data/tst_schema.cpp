@@ -117,7 +117,8 @@ const QList<QPair<QString, QString>> kTablas = {
      "COSTOINGRE double, COSTONETO double"},
     {"VENTAPROMO", "CAJA text(20), CODIDBASICO text(10), CANTIDAD double, PRECIO double"},
     // ITEM holds printer ports: device and file paths need more than 25 characters.
-    {"VARIOS", "TIPOITEM smallint, ITEM text(255), VALOR double"},
+    // ORDEN keeps the order rows were written in, which the settings loader relies on.
+    {"VARIOS", "TIPOITEM smallint, ITEM text(255), VALOR double, ORDEN integer"},
     {"VARIOSCORRE",
      "CAJA text(20), ITEM integer, VALORTEXTO text(25), VALORNUMERICO double, "
      "DESCRIPCION text(100)"},

@@ -137,6 +137,21 @@ private slots:
         QCOMPARE(f.ctx.NombreLocal, QString("Local"));
     }
 
+    // Rows written after others were deleted may land in the freed space ahead of older rows;
+    // the one written last still wins.
+    void lastWrittenWinsAfterDeletes()
+    {
+        Fixture f;
+        for (int i = 0; i < 300; ++i)
+            f.insert({QStringLiteral("relleno %1").arg(i), 3, 0});
+        f.insert({"Primera", 5, 0});
+        f.t.db().exec("delete from VARIOS where TIPOITEM = 3");
+        f.t.db().scalar("select count(*) from VARIOS");  // collects the deleted rows' space
+        f.insert({"Segunda", 5, 0});
+        ActualizaVarios(f.ctx);
+        QCOMPARE(f.ctx.NombreLocal, QString("Segunda"));
+    }
+
     void badColourFallsBackAndSaysSoOnce()
     {
         Fixture f;
