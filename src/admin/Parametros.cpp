@@ -18,6 +18,7 @@ namespace {
 constexpr int kNivelProtegidos = 2;
 constexpr int kValidarSaldo = 7;
 constexpr int kMostrarVisor = 25;
+constexpr int kPromocionesAutomaticas = 40;
 
 std::optional<double> numero(const QString& texto)
 {
@@ -61,6 +62,7 @@ ValoresParametros Parametros::actuales()
     v.ventasPorValor = c.VentasPorValor;
     v.tresVentas = c.TresVentas;
     v.mostrarVisor = c.MostrarVisor;
+    v.promocionesAutomaticas = c.PromocionesAutomaticas;
     v.descMaximo = money::format(c.DescuentoMaximo);
     v.puertoGaveta = c.PuertoGaveta;
     v.permisoDescto = c.ClavePermisoDescuento;
@@ -104,6 +106,18 @@ void Parametros::marcar(Marca m, bool marcada)
             c.db.exec(QStringLiteral("update VARIOS set VALOR = :v where TIPOITEM = :t"),
                       {{"v", marca(marcada)}, {"t", kMostrarVisor}});
             c.MostrarVisor = marcada;
+        } catch (const DbError& e) {
+            c.prompter.error(e.message());
+        }
+        break;
+    case Marca::PromocionesAutomaticas:
+        try {
+            Transaction trx(c.db);
+            c.db.exec(QStringLiteral("delete from VARIOS where TIPOITEM = :t"), {{"t", kPromocionesAutomaticas}});
+            c.db.exec(QStringLiteral("insert into VARIOS (TIPOITEM, ITEM, VALOR) values (:t, 'PromocionesAuto', :v)"),
+                      {{"v", marca(marcada)}, {"t", kPromocionesAutomaticas}});
+            trx.commit();
+            c.PromocionesAutomaticas = marcada;
         } catch (const DbError& e) {
             c.prompter.error(e.message());
         }

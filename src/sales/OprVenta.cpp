@@ -6,6 +6,7 @@
 #include "foundation/Prompter.h"
 #include "sales/Correlativos.h"
 #include "sales/Descuento.h"
+#include "sales/Promociones.h"
 #include "sales/VentaTemporal.h"
 
 #include <QDateTime>
@@ -221,7 +222,9 @@ void OprVenta::iniciarVenta()
         prepararNuevaOperacion();
         return;
     }
+    conBase([&] { AplicarPromocionesAutomaticas(m_ctx); });
     mostrarSumas();
+    mostrarPromociones();
     const bool exceso = hayExcesoStock(QStringLiteral("exede"));
     if (!till.RevisarDescuentos && !exceso)
         caminoRapido();
@@ -236,6 +239,15 @@ void OprVenta::mostrarSumas()
     m_vista.Total = monto(sumas.total);
     m_vista.Subtotal = monto(sumas.subtotal);
     m_vista.Descuento = monto(sumas.descuento);
+}
+
+// Once a promotion is applied its discount is the sale's discount and cannot be typed over.
+void OprVenta::mostrarPromociones()
+{
+    if (!m_ctx.Till.PromocionAplicada)
+        return;
+    m_vista.Descuento = monto(m_ctx.Till.DescuentoPromociones);
+    m_vista.descuentoSoloLectura = true;
 }
 
 bool OprVenta::hayExcesoStock(const QString& verbo)
@@ -319,6 +331,10 @@ void OprVenta::masGrilla()
 void OprVenta::f2Grilla()
 {
     m_entorno.elegirPromocion();
+    if (m_ctx.Till.PromocionAplicada) {
+        mostrarSumas();
+        mostrarPromociones();
+    }
     enfocar(Control::Grilla);
 }
 
@@ -611,7 +627,7 @@ void OprVenta::registrarVenta(int tipo)
     m_ultimoTotalPagar = m_totalPagar;
     m_entorno.sonido(rutaSonido(QStringLiteral("Grabar.wav")));
     try {
-        BorrarPromocionesDeCaja(m_ctx.db, m_ctx.CajaActual);
+        BorrarPromocionesDeVenta(m_ctx.db, m_ctx.CajaActual, till.VentaActual);
     } catch (const DbError&) {
         // Left-over promotion units are cleared again when the till is next shown.
     }
