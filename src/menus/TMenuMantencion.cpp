@@ -6,6 +6,7 @@
 #include "admin/ui/TMantImpuestos.h"
 #include "admin/ui/TMantOperadores.h"
 #include "catalogue/ui/TMantProductos.h"
+#include "catalogue/ui/TMantPromocion.h"
 #include "credit/ui/TMantClientes.h"
 #include "foundation/AppContext.h"
 #include "foundation/Prompter.h"
@@ -38,7 +39,8 @@ TMenuMantencion::TMenuMantencion(AppContext& ctx, std::function<bool(int)> verif
     connect(ui->Familias, &QPushButton::clicked, this, [this] { abrirImpuestos(true); });
     connect(ui->Parametros, &QPushButton::clicked, this, &TMenuMantencion::abrirParametros);
     // Suppliers, product state, margins and promotions open here once their screens exist.
-    for (QPushButton* b : {ui->Proveedores, ui->ActivaDesactiva, ui->Margenes, ui->Promociones})
+    connect(ui->Promociones, &QPushButton::clicked, this, &TMenuMantencion::abrirPromociones);
+    for (QPushButton* b : {ui->Proveedores, ui->ActivaDesactiva, ui->Margenes})
         connect(b, &QPushButton::clicked, this, &TMenuMantencion::noDisponible);
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 4); });
@@ -114,6 +116,12 @@ void TMenuMantencion::abrirParametros()
     // Made for each opening, shown over the menu.
     TForm_Parametros parametros(m_ctx, this);
     parametros.exec();
+}
+
+void TMenuMantencion::abrirPromociones()
+{
+    if (m_verificaPrivilegios(kNivelMantencion))
+        TMantPromocion::promociones(m_ctx, this);
 }
 
 void TMenuMantencion::noDisponible()

@@ -45,6 +45,7 @@ private:
     void abrirOperadores(bool cambioClave);
     void abrirImpuestos(bool familias);
     void abrirParametros();
+    void abrirPromociones();
     void noDisponible();
     void cancelarDeudas();
 
