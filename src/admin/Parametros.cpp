@@ -7,6 +7,7 @@
 #include "foundation/SeccionImagen.h"
 #include "foundation/Settings.h"
 #include "platform/PuertoImpresora.h"
+#include "sales/Promociones.h"
 
 #include <QDateTime>
 #include <optional>
@@ -18,7 +19,6 @@ namespace {
 constexpr int kNivelProtegidos = 2;
 constexpr int kValidarSaldo = 7;
 constexpr int kMostrarVisor = 25;
-constexpr int kPromocionesAutomaticas = 40;
 
 std::optional<double> numero(const QString& texto)
 {
@@ -62,7 +62,7 @@ ValoresParametros Parametros::actuales()
     v.ventasPorValor = c.VentasPorValor;
     v.tresVentas = c.TresVentas;
     v.mostrarVisor = c.MostrarVisor;
-    v.promocionesAutomaticas = c.PromocionesAutomaticas;
+    v.promocionesAutomaticas = PromocionesAutomaticas(m_ctx.db);
     v.descMaximo = money::format(c.DescuentoMaximo);
     v.puertoGaveta = c.PuertoGaveta;
     v.permisoDescto = c.ClavePermisoDescuento;
@@ -112,12 +112,7 @@ void Parametros::marcar(Marca m, bool marcada)
         break;
     case Marca::PromocionesAutomaticas:
         try {
-            Transaction trx(c.db);
-            c.db.exec(QStringLiteral("delete from VARIOS where TIPOITEM = :t"), {{"t", kPromocionesAutomaticas}});
-            c.db.exec(QStringLiteral("insert into VARIOS (TIPOITEM, ITEM, VALOR) values (:t, 'PromocionesAuto', :v)"),
-                      {{"v", marca(marcada)}, {"t", kPromocionesAutomaticas}});
-            trx.commit();
-            c.PromocionesAutomaticas = marcada;
+            GuardarPromocionesAutomaticas(c.db, marcada);
         } catch (const DbError& e) {
             c.prompter.error(e.message());
         }

@@ -70,7 +70,6 @@ struct AppContext {
     QString ClavePermisoDescuento;
     double PorcentajePermisoDescuento = 0;
     bool MontosConDecimales = false;
-    bool PromocionesAutomaticas = false;  // TOTALIZAR applies every promotion the sale qualifies for
     QString FuenteEtiquetas;
     QString FuenteEdiciones;
     QString FuenteCombos;

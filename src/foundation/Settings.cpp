@@ -97,7 +97,6 @@ void applyKind(AppContext& c, int tipo, const QString& item, double valor)
         c.PorcentajePermisoDescuento = rounded(valor);
         break;
     case 29: c.MontosConDecimales = rounded(valor) != 0; break;
-    case 40: c.PromocionesAutomaticas = rounded(valor) == 1; break;
     case 100: c.FuenteEtiquetas = item; break;
     case 101: c.FuenteEdiciones = item; break;
     case 102: c.FuenteCombos = item; break;

@@ -16,6 +16,7 @@ namespace {
 const QString kCaja = QStringLiteral("caja");
 const QString kVenta = QStringLiteral("venta");
 const QString kCodigo = QStringLiteral("codigo");
+constexpr int kPromocionesAutomaticas = 40;
 
 QStringList codigosDePromociones(Database& db)
 {
@@ -30,11 +31,13 @@ QStringList codigosDePromociones(Database& db)
 
 QList<Promocion> PromocionesPorNombre(Database& db, const QString& filtro)
 {
-    // The text is a bound value, so quotes and wildcards in it are only letters to look for.
+    // The text is a bound value, so quotes and wildcards in it are only letters to look for; no
+    // text at all (null) lists every promotion, as an empty one does.
+    const QString texto = filtro.isNull() ? QStringLiteral("") : filtro;
     QSqlQuery q = db.exec(QStringLiteral("select CODIGO, NOMBRE from PROMOCION"
                                          " where position(upper(:filtro) in upper(coalesce(NOMBRE, ''))) > 0"
                                          " order by NOMBRE"),
-                          {{QStringLiteral("filtro"), filtro}});
+                          {{QStringLiteral("filtro"), texto}});
     QList<Promocion> promociones;
     while (q.next())
         promociones.append({q.value(0).toString(), q.value(1).toString()});
@@ -176,9 +179,26 @@ bool AceptarPromocion(AppContext& ctx, const QString& codigo)
     return true;
 }
 
+bool PromocionesAutomaticas(Database& db)
+{
+    return db.scalar(QStringLiteral("select VALOR from VARIOS where TIPOITEM = :t"), {{QStringLiteral("t"), kPromocionesAutomaticas}})
+               .toDouble()
+        == 1;
+}
+
+void GuardarPromocionesAutomaticas(Database& db, bool activas)
+{
+    const QVariantMap tipo{{QStringLiteral("t"), kPromocionesAutomaticas}};
+    Transaction t(db);
+    db.exec(QStringLiteral("delete from VARIOS where TIPOITEM = :t"), tipo);
+    db.exec(QStringLiteral("insert into VARIOS (TIPOITEM, ITEM, VALOR) values (:t, 'PromocionesAutomaticas', :v)"),
+            {{QStringLiteral("t"), kPromocionesAutomaticas}, {QStringLiteral("v"), activas ? 1 : 0}});
+    t.commit();
+}
+
 bool AplicarPromocionesAutomaticas(AppContext& ctx)
 {
-    if (!ctx.PromocionesAutomaticas)
+    if (!PromocionesAutomaticas(ctx.db))
         return false;
     AplicadorPromociones aplicador(ctx.db, ctx.CajaActual, ctx.Till.VentaActual);
     const double descuento = aplicador.aplicarTodas();

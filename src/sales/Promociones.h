@@ -64,7 +64,12 @@ private:
 // promotion discount. True when something was applied.
 bool AceptarPromocion(AppContext& ctx, const QString& codigo);
 
-// With the shop's setting on, applies at totalizing every promotion the sale qualifies for.
+// The shop's switch "Aplicar promociones automáticamente" (VARIOS kind 40), off when absent.
+// Read where it is used, so every register follows a change at once. Throw DbError.
+bool PromocionesAutomaticas(Database& db);
+void GuardarPromocionesAutomaticas(Database& db, bool activas);
+
+// With the shop's switch on, applies at totalizing every promotion the sale qualifies for.
 // True when something was applied.
 bool AplicarPromocionesAutomaticas(AppContext& ctx);
 

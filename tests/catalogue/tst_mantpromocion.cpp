@@ -22,7 +22,7 @@ struct Fixture {
 
     Fixture()
     {
-        producto("0001", "Bebida", 1000, 400);
+        producto("0001", "Bebida", 1000, 300);
         producto("0002", "Galletas", 500, 50);
     }
     void producto(const QString& codigo, const QString& descripcion, double precio, double costoNeto)
@@ -151,10 +151,10 @@ private slots:
         MantPromocion m(x.ctx, Modo::Receta, "0003");
         QCOMPARE(x.agregar(m, "0001", "", "0.5"), MantPromocion::Rechazo::Ninguno);
         QCOMPARE(x.agregar(m, "0002", "", "2"), MantPromocion::Rechazo::Ninguno);
-        QCOMPARE(m.costoReceta(), 250.0);  // 0.5 x 400 + 2 x 50
-        QCOMPARE(m.filas().at(0).PRECIO, 400.0);
+        QCOMPARE(m.costoReceta(), 250.0);  // 0.5 x 300 + 2 x 50
+        QCOMPARE(m.filas().at(0).PRECIO, 300.0);
         QCOMPARE(m.aceptarProducto("0002", {"Galletas", 50}, "", "4"), MantPromocion::Rechazo::Ninguno);
-        QCOMPARE(m.costoReceta(), 400.0);
+        QCOMPARE(m.costoReceta(), 350.0);
         m.quitar("0001");
         QCOMPARE(m.costoReceta(), 200.0);
         QCOMPARE(x.prompter.texts(), (QStringList{"Producto agregado a la receta", "Producto agregado a la receta",

@@ -394,7 +394,7 @@ private slots:
         t.f.db().exec("insert into PROMOCION (CODIGO, NOMBRE) values ('P', '2 x 80')");
         t.f.db().exec("insert into DETPROMOCION (CODIGO, CODIDBASICO, CANTIDAD, PRECIO, PRECIOPROMO)"
                       " values ('P', '0001', 2, 100, 80)");
-        t.ctx.PromocionesAutomaticas = automatica;
+        GuardarPromocionesAutomaticas(t.f.db(), automatica);
         t.entorno.promocion = [](AppContext& c) { AceptarPromocion(c, "P"); };
         t.venderAlIngresar({{"0001", 5}});
         t.iniciar();

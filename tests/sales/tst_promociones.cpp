@@ -93,6 +93,7 @@ private slots:
         QTest::addColumn<QString>("filtro");
         QTest::addColumn<QStringList>("esperados");
         QTest::newRow("empty") << "" << QStringList{"2 x 500", "Oferta D'Angelo", "Pack QUESO"};
+        QTest::newRow("null") << QString() << QStringList{"2 x 500", "Oferta D'Angelo", "Pack QUESO"};
         QTest::newRow("case ignored") << "queso" << QStringList{"Pack QUESO"};
         QTest::newRow("quote") << "d'ang" << QStringList{"Oferta D'Angelo"};
         QTest::newRow("quote that would close the text") << "' or '1'='1" << QStringList{};
@@ -195,7 +196,7 @@ private slots:
         QVERIFY(!AplicarPromocionesAutomaticas(x.ctx));  // off by default
         QCOMPARE(x.linea().DESCUENTO, 0.0);
 
-        x.ctx.PromocionesAutomaticas = true;
+        GuardarPromocionesAutomaticas(x.f.db(), true);
         QVERIFY(AplicarPromocionesAutomaticas(x.ctx));
         QCOMPARE(x.linea().DESCUENTO, 450.0 + 200.0);
         QCOMPARE(x.linea().TOTAL, 3000.0 - 650);
