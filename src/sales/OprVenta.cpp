@@ -148,7 +148,11 @@ void OprVenta::imprimirPendiente()
 
 void OprVenta::borrarLineasVenta()
 {
-    conBase([&] { VentaTemporal(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual).borrar(); });
+    conBase([&] {
+        VentaTemporal(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual).borrar();
+        // The units its promotions used go with the lines.
+        BorrarPromocionesDeVenta(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual);
+    });
 }
 
 // ---------------------------------------------------------------- starting a sale
@@ -626,11 +630,6 @@ void OprVenta::registrarVenta(int tipo)
     m_ultimoTipo = tipo;
     m_ultimoTotalPagar = m_totalPagar;
     m_entorno.sonido(rutaSonido(QStringLiteral("Grabar.wav")));
-    try {
-        BorrarPromocionesDeVenta(m_ctx.db, m_ctx.CajaActual, till.VentaActual);
-    } catch (const DbError&) {
-        // Left-over promotion units are cleared again when the till is next shown.
-    }
     m_idAux.clear();
     m_causaAux.clear();
     prepararNuevaOperacion();
