@@ -7,6 +7,7 @@
 #include "foundation/SeccionImagen.h"
 #include "foundation/Settings.h"
 #include "platform/PuertoImpresora.h"
+#include "sales/Promociones.h"
 
 #include <QDateTime>
 #include <optional>
@@ -61,6 +62,7 @@ ValoresParametros Parametros::actuales()
     v.ventasPorValor = c.VentasPorValor;
     v.tresVentas = c.TresVentas;
     v.mostrarVisor = c.MostrarVisor;
+    v.promocionesAutomaticas = PromocionesAutomaticas(m_ctx.db);
     v.descMaximo = money::format(c.DescuentoMaximo);
     v.puertoGaveta = c.PuertoGaveta;
     v.permisoDescto = c.ClavePermisoDescuento;
@@ -104,6 +106,13 @@ void Parametros::marcar(Marca m, bool marcada)
             c.db.exec(QStringLiteral("update VARIOS set VALOR = :v where TIPOITEM = :t"),
                       {{"v", marca(marcada)}, {"t", kMostrarVisor}});
             c.MostrarVisor = marcada;
+        } catch (const DbError& e) {
+            c.prompter.error(e.message());
+        }
+        break;
+    case Marca::PromocionesAutomaticas:
+        try {
+            GuardarPromocionesAutomaticas(c.db, marcada);
         } catch (const DbError& e) {
             c.prompter.error(e.message());
         }

@@ -16,6 +16,7 @@ struct ValoresParametros {
     bool ventasPorValor = false;
     bool tresVentas = false;
     bool mostrarVisor = false;
+    bool promocionesAutomaticas = false;
     QString descMaximo;
     QString puertoGaveta;
     QString permisoDescto;
@@ -31,7 +32,7 @@ struct ValoresParametros {
 class Parametros {
 public:
     enum class Marca { DeudaPrecioActual, DescuentoEnPorcentaje, TresVentas, VentasPorValor,
-                       TraspasosSinBodega, MediosDePago, MostrarVisor };
+                       TraspasosSinBodega, MediosDePago, MostrarVisor, PromocionesAutomaticas };
     enum class Campo { Ninguno, DescMaximo, Tipo, Puerto, Largo, PorcDescuento, Error };
 
     explicit Parametros(AppContext& ctx);

@@ -1,4 +1,5 @@
 #include "catalogue/CatalogoProductos.h"
+#include "catalogue/Recetas.h"
 
 #include "data/Database.h"
 #include "foundation/Money.h"
@@ -161,6 +162,7 @@ void CatalogoProductos::grabar(const Producto& producto, bool nuevo, const std::
 {
     Transaction work(m_db);
     escribir(producto, nuevo, limites);
+    RecalcularCostosConIngrediente(m_db, producto.codIdBasico);
     work.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "catalogue/Compras.h"
 
+#include "catalogue/Recetas.h"
 #include "data/Database.h"
 #include "foundation/AppContext.h"
 #include "foundation/Money.h"
@@ -340,6 +341,8 @@ void DocumentoCompra::aplicar(const Aplicacion& a)
                              " COSTONETO = :neto, PRECIONETO = :pneto where CODIDBASICO = :c"),
               {{"c", a.codigo}, {"costo", nuevoCosto}, {"margen", a.margen}, {"precio", a.precioVenta},
                {"neto", nuevoNeto}, {"pneto", a.precioNeto}});
+    if (nuevoNeto != costoNeto)
+        RecalcularCostosConIngrediente(m_db, a.codigo);  // prepared products cost what goes into them
 
     const double aSala = a.aSala.value_or(0);
     double stockIni = negocio, stockFin = 0, nuevaSala = sala, nuevaBodega = 0;

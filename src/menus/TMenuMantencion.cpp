@@ -7,6 +7,7 @@
 #include "admin/ui/TMantOperadores.h"
 #include "catalogue/ui/TMantProductos.h"
 #include "catalogue/ui/TEstMargen.h"
+#include "catalogue/ui/TMantPromocion.h"
 #include "catalogue/ui/TMantProveedores.h"
 #include "credit/ui/TMantClientes.h"
 #include "foundation/AppContext.h"
@@ -65,8 +66,7 @@ TMenuMantencion::TMenuMantencion(AppContext& ctx, std::function<bool(int)> verif
         abrirHija<TEstMargen>(QStringLiteral("Margenes"),
                               [this] { return new TEstMargen(m_ctx, TEstMargen::Modo::Margenes, this); });
     });
-    // Promotions open here once their screen exists.
-    connect(ui->Promociones, &QPushButton::clicked, this, &TMenuMantencion::noDisponible);
+    connect(ui->Promociones, &QPushButton::clicked, this, &TMenuMantencion::abrirPromociones);
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 4); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10), this), &QShortcut::activated, this,
@@ -143,10 +143,10 @@ void TMenuMantencion::abrirParametros()
     parametros.exec();
 }
 
-void TMenuMantencion::noDisponible()
+void TMenuMantencion::abrirPromociones()
 {
     if (m_verificaPrivilegios(kNivelMantencion))
-        m_ctx.prompter.information(QStringLiteral("Pantalla aún no disponible."));
+        TMantPromocion::promociones(m_ctx, this);
 }
 
 void TMenuMantencion::cancelarDeudas()

@@ -45,7 +45,7 @@ private:
     void abrirOperadores(bool cambioClave);
     void abrirImpuestos(bool familias);
     void abrirParametros();
-    void noDisponible();
+    void abrirPromociones();
     template <typename T, typename Crear>
     void abrirHija(const QString& nombre, Crear crear);
     void cancelarDeudas();

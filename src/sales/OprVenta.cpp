@@ -6,6 +6,7 @@
 #include "foundation/Prompter.h"
 #include "sales/Correlativos.h"
 #include "sales/Descuento.h"
+#include "sales/Promociones.h"
 #include "sales/VentaTemporal.h"
 
 #include <QDateTime>
@@ -155,7 +156,11 @@ void OprVenta::imprimirPendiente()
 
 void OprVenta::borrarLineasVenta()
 {
-    conBase([&] { VentaTemporal(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual).borrar(); });
+    conBase([&] {
+        VentaTemporal(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual).borrar();
+        // The units its promotions used go with the lines.
+        BorrarPromocionesDeVenta(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual);
+    });
 }
 
 // ---------------------------------------------------------------- starting a sale
@@ -229,7 +234,9 @@ void OprVenta::iniciarVenta()
         prepararNuevaOperacion();
         return;
     }
+    conBase([&] { AplicarPromocionesAutomaticas(m_ctx); });
     mostrarSumas();
+    mostrarPromociones();
     const bool exceso = hayExcesoStock(QStringLiteral("exede"));
     if (!till.RevisarDescuentos && !exceso)
         caminoRapido();
@@ -244,6 +251,15 @@ void OprVenta::mostrarSumas()
     m_vista.Total = monto(sumas.total);
     m_vista.Subtotal = monto(sumas.subtotal);
     m_vista.Descuento = monto(sumas.descuento);
+}
+
+// Once a promotion is applied its discount is the sale's discount and cannot be typed over.
+void OprVenta::mostrarPromociones()
+{
+    if (!m_ctx.Till.PromocionAplicada)
+        return;
+    m_vista.Descuento = monto(m_ctx.Till.DescuentoPromociones);
+    m_vista.descuentoSoloLectura = true;
 }
 
 bool OprVenta::hayExcesoStock(const QString& verbo)
@@ -327,6 +343,10 @@ void OprVenta::masGrilla()
 void OprVenta::f2Grilla()
 {
     m_entorno.elegirPromocion();
+    if (m_ctx.Till.PromocionAplicada) {
+        mostrarSumas();
+        mostrarPromociones();
+    }
     enfocar(Control::Grilla);
 }
 
@@ -622,11 +642,6 @@ void OprVenta::registrarVenta(int tipo)
     m_ultimoTipo = tipo;
     m_ultimoTotalPagar = m_totalPagar;
     m_entorno.sonido(rutaSonido(QStringLiteral("Grabar.wav")));
-    try {
-        BorrarPromocionesDeCaja(m_ctx.db, m_ctx.CajaActual);
-    } catch (const DbError&) {
-        // Left-over promotion units are cleared again when the till is next shown.
-    }
     m_idAux.clear();
     m_causaAux.clear();
     prepararNuevaOperacion();

@@ -157,6 +157,7 @@ private:
     int elegirVenta() const;
     void iniciarVenta();
     void mostrarSumas();
+    void mostrarPromociones();
     bool hayExcesoStock(const QString& verbo);
     void caminoRapido();
     void sonidoEspecial();

@@ -94,4 +94,10 @@ void BorrarPromocionesDeCaja(Database& db, const QString& caja)
     db.exec(QStringLiteral("delete from VENTAPROMO where CAJA = :caja"), {{QStringLiteral("caja"), caja}});
 }
 
+void BorrarPromocionesDeVenta(Database& db, const QString& caja, int venta)
+{
+    db.exec(QStringLiteral("delete from VENTAPROMO where CAJA = :caja and VENTA = :venta"),
+            {{QStringLiteral("caja"), caja}, {QStringLiteral("venta"), venta}});
+}
+
 }  // namespace abarrix

@@ -59,5 +59,7 @@ private:
 void BorrarVentasDeCaja(Database& db, const QString& caja);
 // Deletes this register's promotion units at the till (VENTAPROMO).
 void BorrarPromocionesDeCaja(Database& db, const QString& caja);
+// Deletes the promotion units one of this register's sales used.
+void BorrarPromocionesDeVenta(Database& db, const QString& caja, int venta);
 
 }  // namespace abarrix

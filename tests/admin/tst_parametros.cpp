@@ -4,6 +4,7 @@
 #include "data/IniFile.h"
 #include "foundation/SeccionImagen.h"
 #include "foundation/Settings.h"
+#include "sales/Promociones.h"
 
 #include <QFile>
 #include <QTest>
@@ -152,6 +153,17 @@ private slots:
         QCOMPARE(f.parametros.cerrar(v), Campo::Ninguno);
         QCOMPARE(f.valor("select VALOR from VARIOS where ITEM = 'MAXDESC'").toDouble(), 0.0);
         QCOMPARE(f.ctx.DescuentoMaximo, 0.0);
+    }
+
+    void automaticPromotionsAreOffUntilTheOwnerTicksThem()
+    {
+        for (int nivel : {1, 2}) {
+            Fixture f(nivel);
+            QVERIFY(!f.parametros.actuales().promocionesAutomaticas);
+            f.parametros.marcar(Marca::PromocionesAutomaticas, true);
+            QCOMPARE(Parametros(f.ctx).actuales().promocionesAutomaticas, nivel == 2);
+            QCOMPARE(PromocionesAutomaticas(f.ctx.db), nivel == 2);
+        }
     }
 
     void supervisorCannotChangeTheProtectedSwitches()

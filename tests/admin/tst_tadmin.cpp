@@ -4,6 +4,7 @@
 #include "admin/ui/TForm_Parametros.h"
 #include "admin/ui/TMantImpuestos.h"
 #include "admin/ui/TMantOperadores.h"
+#include "catalogue/ui/TMantPromocion.h"
 #include "foundation/Login.h"
 #include "foundation/Passwords.h"
 #include "foundation/Settings.h"
@@ -80,22 +81,6 @@ private slots:
         QVERIFY(e.menu.isVisible());
     }
 
-    void screensStillToComeSaySo_data()
-    {
-        QTest::addColumn<QString>("nombre");
-        for (const char* b : {"Promociones"})
-            QTest::newRow(b) << b;
-    }
-
-    void screensStillToComeSaySo()
-    {
-        QFETCH(QString, nombre);
-        Entorno e;
-        QVERIFY(QTest::qWaitForWindowActive(&e.menu));
-        QTest::mouseClick(boton(e.menu, qPrintable(nombre)), Qt::LeftButton);
-        QCOMPARE(e.prompter.texts(), QStringList{"Pantalla aún no disponible."});
-    }
-
     void catalogueScreensOpen_data()
     {
         QTest::addColumn<QString>("nombre");
@@ -119,6 +104,21 @@ private slots:
         QTest::mouseClick(boton(e.menu, qPrintable(nombre)), Qt::LeftButton);
         QCOMPARE(abierta, pantalla);
         QVERIFY(e.prompter.texts().isEmpty());
+    }
+
+    void promotionsOpenAfterThePrivilegeCheck()
+    {
+        Entorno e;
+        QVERIFY(QTest::qWaitForWindowActive(&e.menu));
+        QString titulo;
+        e.prompter.expectQuestion(true);  // "¿Desea salir de Promociones?"
+        cuandoActiva<TMantPromocion>([&](TMantPromocion* pantalla) {
+            titulo = pantalla->windowTitle();
+            pantalla->reject();
+        });
+        QTest::mouseClick(boton(e.menu, "Promociones"), Qt::LeftButton);
+        QCOMPARE(e.pedidos, QList<int>{1});
+        QCOMPARE(titulo, QString("Mantención Promociones"));
     }
 
     void debtCancellationKey()

@@ -209,6 +209,21 @@ private slots:
         QVERIFY(!q.next());
     }
 
+    // A prepared product made of two units of 0002 costs what they cost after the purchase.
+    void recetaSigueAlIngrediente()
+    {
+        Shop s;
+        test::agregarProductoCompra(s.db(), {"0005", kIVA, 1000, 50, 0, 0});
+        s.db().exec("insert into RECETA (CODIGO, CODIDBASICO, CANTIDAD) values ('0005', '0002', 2)");
+        DocumentoCompra doc(s.ctx);
+        doc.iniciar(TipoCompra::Compra);
+        doc.agregar(test::lineaSimple("0002", 6, 600, 25), s.producto("0002"));
+        QVERIFY(doc.grabar(s.cabecera()));
+        const double neto = s.v("select COSTONETO from MAESPRDT where CODIDBASICO = :c", "0002");
+        QCOMPARE(qRound(neto * 100), 50420);
+        QCOMPARE(s.v("select COSTO from MAESPRDT where CODIDBASICO = :c", "0005"), 2 * neto);
+    }
+
     // Numbers come from the generator: two documents, two consecutive numbers.
     void numerosDeDocumento()
     {

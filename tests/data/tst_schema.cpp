@@ -115,7 +115,7 @@ const QList<QPair<QString, QString>> kTablas = {
     {"RECETA",
      "CODIGO text(4), CODIDBASICO text(4), DESCRIPCION text(50), CANTIDAD double, "
      "COSTOINGRE double, COSTONETO double"},
-    {"VENTAPROMO", "CAJA text(20), CODIDBASICO text(10), CANTIDAD double, PRECIO double"},
+    {"VENTAPROMO", "CAJA text(20), CODIDBASICO text(10), CANTIDAD double, PRECIO double, VENTA smallint"},
     // ITEM holds printer ports: device and file paths need more than 25 characters.
     // ORDEN keeps the order rows were written in, which the settings loader relies on.
     {"VARIOS", "TIPOITEM smallint, ITEM text(255), VALOR double, ORDEN integer"},

@@ -4,6 +4,7 @@
 
 #include "foundation/AppContext.h"
 #include "sales/OprVenta.h"
+#include "sales/Promociones.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -52,7 +53,12 @@ struct Entorno : EntornoOprVenta {
         return privilegio;
     }
     void puntaje() override { ++puntajes; }
-    void elegirPromocion() override {}
+    std::function<void(AppContext&)> promocion;  // what the cashier does on the promotion choice
+    void elegirPromocion() override
+    {
+        if (promocion)
+            promocion(*ctx);
+    }
     QString cambiarBoleta(const QString&) override { return "500"; }
     Sonido sonido(const QString& ruta) override
     {
@@ -391,6 +397,49 @@ private slots:
         QCOMPARE(t.f.valor("select DESCUENTO from TOTOPERC"), 10.0);
         QCOMPARE(t.f.valor("select TOTAL from TOTOPERC"), 290.0);
         QCOMPARE(t.f.valor("select sum(DESCUENTO) from TRXSOPER"), 10.0);
+    }
+
+    // "2 x 80" on bread sold at 100.
+    void promotionAtF2OrTotalizingIsTheSalesDiscount_data()
+    {
+        QTest::addColumn<bool>("automatica");
+        QTest::newRow("F2") << false;
+        QTest::newRow("automatic") << true;
+    }
+    void promotionAtF2OrTotalizingIsTheSalesDiscount()
+    {
+        QFETCH(bool, automatica);
+        Fixture t;
+        t.f.db().exec("insert into PROMOCION (CODIGO, NOMBRE) values ('P', '2 x 80')");
+        t.f.db().exec("insert into DETPROMOCION (CODIGO, CODIDBASICO, CANTIDAD, PRECIO, PRECIOPROMO)"
+                      " values ('P', '0001', 2, 100, 80)");
+        GuardarPromocionesAutomaticas(t.f.db(), automatica);
+        t.entorno.promocion = [](AppContext& c) { AceptarPromocion(c, "P"); };
+        t.venderAlIngresar({{"0001", 5}});
+        t.iniciar();
+        if (!automatica) {
+            QVERIFY(!t.v().descuentoSoloLectura);
+            t.till.f2Grilla();
+            QCOMPARE(t.mensajes(), QStringList{"Promoción Aplicada..."});
+        }
+        QCOMPARE(t.v().Descuento, QString("80"));
+        QCOMPARE(t.v().Total, QString("420"));
+        QVERIFY(t.v().descuentoSoloLectura);
+        QCOMPARE(t.v().foco, Control::Grilla);
+        QCOMPARE(t.ctx.Till.DescuentoPromociones, 80.0);
+
+        t.prompter.clear();
+        t.till.enterGrilla();
+        t.till.enterTipo();
+        t.till.enterDescuento();  // read-only: straight on to the payment
+        QCOMPARE(t.v().foco, Control::ComboPago);
+        t.v().pago = OprVenta::Contado;
+        t.till.enterPago();
+        QCOMPARE(t.mensajes(), QStringList());
+        QCOMPARE(t.f.valor("select TOTAL from TOTOPERC"), 420.0);
+        QCOMPARE(t.f.valor("select sum(DESCUENTO) from TRXSOPER"), 80.0);
+        QCOMPARE(t.f.contar("select count(*) from VENTAPROMO"), 0);
+        QVERIFY(!t.ctx.Till.PromocionAplicada);
     }
 
     void discountLimits_data()

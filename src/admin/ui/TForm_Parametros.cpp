@@ -24,7 +24,7 @@ TForm_Parametros::TForm_Parametros(AppContext& ctx, QWidget* parent)
     for (QWidget* w : {static_cast<QWidget*>(ui->ValidarSaldo), static_cast<QWidget*>(ui->DeudaPrecioActual),
                        static_cast<QWidget*>(ui->DescuentoPorcentaje), static_cast<QWidget*>(ui->TraspasosSinBodega),
                        static_cast<QWidget*>(ui->TresVentas), static_cast<QWidget*>(ui->DescMaximo),
-                       static_cast<QWidget*>(ui->VentasPorValor)})
+                       static_cast<QWidget*>(ui->VentasPorValor), static_cast<QWidget*>(ui->PromocionesAutomaticas)})
         w->setEnabled(protegidos);
 
     // Ticked boxes take effect at once (shown values first, so loading them ticks nothing).
@@ -33,6 +33,7 @@ TForm_Parametros::TForm_Parametros(AppContext& ctx, QWidget* parent)
         {ui->TresVentas, Marca::TresVentas},               {ui->VentasPorValor, Marca::VentasPorValor},
         {ui->TraspasosSinBodega, Marca::TraspasosSinBodega}, {ui->MediosDePago, Marca::MediosDePago},
         {ui->MostrarVisor, Marca::MostrarVisor},
+        {ui->PromocionesAutomaticas, Marca::PromocionesAutomaticas},
     };
     for (const auto& [casilla, marca] : marcas)
         connect(casilla, &QCheckBox::toggled, this, [this, marca](bool marcada) { m_parametros.marcar(marca, marcada); });
@@ -43,6 +44,7 @@ TForm_Parametros::TForm_Parametros(AppContext& ctx, QWidget* parent)
                        static_cast<QWidget*>(ui->DescuentoPorcentaje), static_cast<QWidget*>(ui->TraspasosSinBodega),
                        static_cast<QWidget*>(ui->MediosDePago), static_cast<QWidget*>(ui->VentasPorValor),
                        static_cast<QWidget*>(ui->TresVentas), static_cast<QWidget*>(ui->MostrarVisor),
+                       static_cast<QWidget*>(ui->PromocionesAutomaticas),
                        static_cast<QWidget*>(ui->DescMaximo), static_cast<QWidget*>(ui->PuertoGaveta),
                        static_cast<QWidget*>(ui->PermisoDescto), static_cast<QWidget*>(ui->PorcDescuento),
                        static_cast<QWidget*>(ui->Tipo), static_cast<QWidget*>(ui->Puerto),
@@ -69,6 +71,7 @@ void TForm_Parametros::mostrar(const ValoresParametros& v)
     ui->VentasPorValor->setChecked(v.ventasPorValor);
     ui->TresVentas->setChecked(v.tresVentas);
     ui->MostrarVisor->setChecked(v.mostrarVisor);
+    ui->PromocionesAutomaticas->setChecked(v.promocionesAutomaticas);
     ui->DescMaximo->setText(v.descMaximo);
     ui->PuertoGaveta->setText(v.puertoGaveta);
     ui->PermisoDescto->setText(v.permisoDescto);
@@ -89,6 +92,7 @@ ValoresParametros TForm_Parametros::leer() const
     v.ventasPorValor = ui->VentasPorValor->isChecked();
     v.tresVentas = ui->TresVentas->isChecked();
     v.mostrarVisor = ui->MostrarVisor->isChecked();
+    v.promocionesAutomaticas = ui->PromocionesAutomaticas->isChecked();
     v.descMaximo = ui->DescMaximo->text();
     v.puertoGaveta = ui->PuertoGaveta->text();
     v.permisoDescto = ui->PermisoDescto->text();

@@ -2,6 +2,7 @@
 #include "ui_TMantProductos.h"
 
 #include "catalogue/ui/TIngresoStock.h"
+#include "catalogue/ui/TMantPromocion.h"
 #include "foundation/AppContext.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
@@ -41,6 +42,9 @@ TMantProductos::TMantProductos(AppContext& ctx, QWidget* parent)
     PrepararPantalla(this, ctx);
     setWindowTitle(QStringLiteral("Mantención Productos"));
     m_buscador = [this](MantProductos::Busqueda b) { return buscarConFormulario(b); };
+    m_receta = [this](const QString& codigo, const QString& descripcion) -> std::optional<double> {
+        return TMantPromocion::receta(m_ctx, codigo, descripcion, this);
+    };
     m_mant.setAlMostrar([this] { mostrarFicha(); });
     conectar();
     teclado();

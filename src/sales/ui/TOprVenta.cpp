@@ -13,6 +13,7 @@
 #include "sales/ui/TEntregaVuelto.h"
 #include "sales/ui/TForm_CambiaBoleta.h"
 #include "sales/ui/TForm_Puntaje.h"
+#include "sales/ui/TFrm_EligePromo.h"
 #include "sales/ui/TIngresoProductoVenta.h"
 #include "sales/ui/TMerma.h"
 #include "credit/ui/TCancelaCredCli.h"
@@ -335,7 +336,7 @@ void TOprVenta::puntaje()
 
 void TOprVenta::elegirPromocion()
 {
-    // The promotion chooser "Seleccionar Promoción" opens here.
+    TFrm_EligePromo::elegir(m_ctx, this);
 }
 
 QString TOprVenta::cambiarBoleta(const QString& numero)
