@@ -9,6 +9,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <map>
+#include <memory>
+
 using namespace abarrix;
 
 namespace {
@@ -42,16 +45,17 @@ QString codigo(int i)
 
 struct Catalogo {
     QTemporaryDir dir;
-    test::TestDatabase base{dir.path() + QStringLiteral("/bench.fdb"), QStringLiteral("bench")};
+    test::TestDatabase base;
 
-    Catalogo()
+    explicit Catalogo(int productos)
+        : base(dir.path() + QStringLiteral("/bench.fdb"), QStringLiteral("bench%1").arg(productos))
     {
         Database& db = base.db();
         Transaction t(db);
         QSqlQuery q(db.db());
         q.prepare(QStringLiteral(
             "INSERT INTO MAESPRDT (CODIDBASICO, DESCRIPCION, PRECIOVENTA) VALUES (:c, :d, :p)"));
-        for (int i = 0; i < kProductos; ++i) {
+        for (int i = 0; i < productos; ++i) {
             q.bindValue(QStringLiteral(":c"), codigo(i));
             q.bindValue(QStringLiteral(":d"), descripcion(i));
             q.bindValue(QStringLiteral(":p"), double(100 + i % 5000));
@@ -62,10 +66,14 @@ struct Catalogo {
     }
 };
 
-Database& catalogo()
+// One catalogue of each size, built on first use.
+Database& catalogo(int productos = kProductos)
 {
-    static Catalogo c;
-    return c.base.db();
+    static std::map<int, std::unique_ptr<Catalogo>> catalogos;
+    auto& c = catalogos[productos];
+    if (!c)
+        c = std::make_unique<Catalogo>(productos);
+    return c->base.db();
 }
 
 // Reads the first screenful the grid would paint.
@@ -76,16 +84,23 @@ void leerPantalla(const ModeloBusqueda& lista, benchmark::State& state)
     state.counters["filas"] = lista.rowCount();
 }
 
-void BM_Busqueda_Palabra(benchmark::State& state)
+// A common word (one product in 16), a rare one (one in 500) and one in no product.
+const QStringList kPalabras = {QStringLiteral("arroz"), QStringLiteral("leche"), QStringLiteral("ningunaparte")};
+
+// Arguments: products in the catalogue, the word (index into kPalabras).
+void Busqueda_Palabra(benchmark::State& state)
 {
-    Database& db = catalogo();
+    Database& db = catalogo(int(state.range(0)));
+    const QString palabra = kPalabras[state.range(1)];
     bench::RatioToBaseline ratio(state);
     for (auto _ : state) {
         BusquedaGral busqueda(db, LlamadorBusqueda::IngresoProductoVenta);
-        if (busqueda.buscarPalabra(QStringLiteral("leche")))
+        if (busqueda.buscarPalabra(palabra) && state.range(1) != 2)
             state.SkipWithError("no rows");
-        leerPantalla(*busqueda.modelo(), state);
+        if (busqueda.modelo())
+            leerPantalla(*busqueda.modelo(), state);
     }
+    state.SetLabel(palabra.toStdString());
 }
 
 // The least a word search can do: one pass with the three patterns, reading the rows found.
@@ -158,8 +173,26 @@ void BM_Busqueda_SaltoLetra(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Base_Palabra)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Busqueda_Palabra)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Busqueda_Palabra)
+    ->ArgsProduct({{5'000, kProductos}, {0, 1, 2}})
+    ->ArgNames({"filas", "palabra"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Base_PrimeraPagina)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Busqueda_PrimeraPagina)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Busqueda_PaginaFinal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Busqueda_SaltoLetra)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+// 500,000 products take a minute or more to generate: asked for with ABARRIX_BENCH_500K=1.
+const bool grande = [] {
+    if (qEnvironmentVariableIntValue("ABARRIX_BENCH_500K") == 1) {
+        benchmark::RegisterBenchmark("Busqueda_Palabra", Busqueda_Palabra)
+            ->ArgsProduct({{500'000}, {0, 1, 2}})
+            ->ArgNames({"filas", "palabra"})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    return true;
+}();
+}  // namespace

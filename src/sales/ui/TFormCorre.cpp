@@ -71,7 +71,8 @@ void TFormCorre::cargarCajas()
         for (const TEntidadCaja& caja : *cajas)
             ui->ComboCaja->addItem(caja.nombre);
     }
-    ui->ComboCaja->setCurrentIndex(ui->ComboCaja->findText(elegida));
+    // First shown on this register's receipts: every register's history is long to list.
+    ui->ComboCaja->setCurrentIndex(ui->ComboCaja->findText(elegida.isEmpty() ? m_ctx.CajaActual : elegida));
 }
 
 void TFormCorre::cargar()
