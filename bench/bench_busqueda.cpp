@@ -9,8 +9,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <map>
-#include <memory>
+#include <optional>
 
 using namespace abarrix;
 
@@ -44,11 +43,12 @@ QString codigo(int i)
 }
 
 struct Catalogo {
+    int productos;
     QTemporaryDir dir;
     test::TestDatabase base;
 
-    explicit Catalogo(int productos)
-        : base(dir.path() + QStringLiteral("/bench.fdb"), QStringLiteral("bench%1").arg(productos))
+    explicit Catalogo(int tamano)
+        : productos(tamano), base(dir.path() + QStringLiteral("/bench.fdb"), QStringLiteral("bench%1").arg(productos))
     {
         Database& db = base.db();
         Transaction t(db);
@@ -66,13 +66,15 @@ struct Catalogo {
     }
 };
 
-// One catalogue of each size, built on first use.
+// The catalogue of the size asked for, built when the size changes: one database at a time.
 Database& catalogo(int productos = kProductos)
 {
-    static std::map<int, std::unique_ptr<Catalogo>> catalogos;
-    auto& c = catalogos[productos];
-    if (!c)
-        c = std::make_unique<Catalogo>(productos);
+    // Qt's list of connections made first, so it outlives the catalogue at exit.
+    static const bool conexiones = QSqlDatabase::contains(QString());
+    static std::optional<Catalogo> c;
+    Q_UNUSED(conexiones);
+    if (!c || c->productos != productos)
+        c.emplace(productos);
     return c->base.db();
 }
 
@@ -173,8 +175,10 @@ void BM_Busqueda_SaltoLetra(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Base_Palabra)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Grouped by size, so each catalogue is built once.
 BENCHMARK(Busqueda_Palabra)
-    ->ArgsProduct({{5'000, kProductos}, {0, 1, 2}})
+    ->Args({5'000, 0})->Args({5'000, 1})->Args({5'000, 2})
+    ->Args({kProductos, 0})->Args({kProductos, 1})->Args({kProductos, 2})
     ->ArgNames({"filas", "palabra"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -188,7 +192,7 @@ namespace {
 const bool grande = [] {
     if (qEnvironmentVariableIntValue("ABARRIX_BENCH_500K") == 1) {
         benchmark::RegisterBenchmark("Busqueda_Palabra", Busqueda_Palabra)
-            ->ArgsProduct({{500'000}, {0, 1, 2}})
+            ->Args({500'000, 0})->Args({500'000, 1})->Args({500'000, 2})
             ->ArgNames({"filas", "palabra"})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
