@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace abarrix;
 
 namespace {
@@ -41,17 +43,19 @@ QString codigo(int i)
 }
 
 struct Catalogo {
+    int productos;
     QTemporaryDir dir;
-    test::TestDatabase base{dir.path() + QStringLiteral("/bench.fdb"), QStringLiteral("bench")};
+    test::TestDatabase base;
 
-    Catalogo()
+    explicit Catalogo(int tamano)
+        : productos(tamano), base(dir.path() + QStringLiteral("/bench.fdb"), QStringLiteral("bench%1").arg(productos))
     {
         Database& db = base.db();
         Transaction t(db);
         QSqlQuery q(db.db());
         q.prepare(QStringLiteral(
             "INSERT INTO MAESPRDT (CODIDBASICO, DESCRIPCION, PRECIOVENTA) VALUES (:c, :d, :p)"));
-        for (int i = 0; i < kProductos; ++i) {
+        for (int i = 0; i < productos; ++i) {
             q.bindValue(QStringLiteral(":c"), codigo(i));
             q.bindValue(QStringLiteral(":d"), descripcion(i));
             q.bindValue(QStringLiteral(":p"), double(100 + i % 5000));
@@ -62,10 +66,16 @@ struct Catalogo {
     }
 };
 
-Database& catalogo()
+// The catalogue of the size asked for, built when the size changes: one database at a time.
+Database& catalogo(int productos = kProductos)
 {
-    static Catalogo c;
-    return c.base.db();
+    // Qt's list of connections made first, so it outlives the catalogue at exit.
+    static const bool conexiones = QSqlDatabase::contains(QString());
+    static std::optional<Catalogo> c;
+    Q_UNUSED(conexiones);
+    if (!c || c->productos != productos)
+        c.emplace(productos);
+    return c->base.db();
 }
 
 // Reads the first screenful the grid would paint.
@@ -76,16 +86,23 @@ void leerPantalla(const ModeloBusqueda& lista, benchmark::State& state)
     state.counters["filas"] = lista.rowCount();
 }
 
-void BM_Busqueda_Palabra(benchmark::State& state)
+// A common word (one product in 16), a rare one (one in 500) and one in no product.
+const QStringList kPalabras = {QStringLiteral("arroz"), QStringLiteral("leche"), QStringLiteral("ningunaparte")};
+
+// Arguments: products in the catalogue, the word (index into kPalabras).
+void Busqueda_Palabra(benchmark::State& state)
 {
-    Database& db = catalogo();
+    Database& db = catalogo(int(state.range(0)));
+    const QString palabra = kPalabras[state.range(1)];
     bench::RatioToBaseline ratio(state);
     for (auto _ : state) {
         BusquedaGral busqueda(db, LlamadorBusqueda::IngresoProductoVenta);
-        if (busqueda.buscarPalabra(QStringLiteral("leche")))
+        if (busqueda.buscarPalabra(palabra) && state.range(1) != 2)
             state.SkipWithError("no rows");
-        leerPantalla(*busqueda.modelo(), state);
+        if (busqueda.modelo())
+            leerPantalla(*busqueda.modelo(), state);
     }
+    state.SetLabel(palabra.toStdString());
 }
 
 // The least a word search can do: one pass with the three patterns, reading the rows found.
@@ -158,8 +175,28 @@ void BM_Busqueda_SaltoLetra(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Base_Palabra)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Busqueda_Palabra)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Grouped by size, so each catalogue is built once.
+BENCHMARK(Busqueda_Palabra)
+    ->Args({5'000, 0})->Args({5'000, 1})->Args({5'000, 2})
+    ->Args({kProductos, 0})->Args({kProductos, 1})->Args({kProductos, 2})
+    ->ArgNames({"filas", "palabra"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Base_PrimeraPagina)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Busqueda_PrimeraPagina)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Busqueda_PaginaFinal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Busqueda_SaltoLetra)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+// 500,000 products take a minute or more to generate: asked for with ABARRIX_BENCH_500K=1.
+const bool grande = [] {
+    if (qEnvironmentVariableIntValue("ABARRIX_BENCH_500K") == 1) {
+        benchmark::RegisterBenchmark("Busqueda_Palabra", Busqueda_Palabra)
+            ->Args({500'000, 0})->Args({500'000, 1})->Args({500'000, 2})
+            ->ArgNames({"filas", "palabra"})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    return true;
+}();
+}  // namespace

@@ -1,6 +1,6 @@
 #include "Baseline.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace abarrix::bench {
 void registerServerBenchmarks();
@@ -8,7 +8,10 @@ void registerServerBenchmarks();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Some benchmarks drive the till's own screens; they need no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -83,8 +83,13 @@ int CatalogoProductos::cantidadProductos()
 
 std::optional<Producto> CatalogoProductos::uno(const QString& where, const QString& valor)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("select first 1 %1 from MAESPRDT where %2 = :valor order by CODIDBASICO")
-                                .arg(kColumnas, where),
+    // Found through the column's own index and the few rows sorted; left to itself the engine
+    // walks the primary key in order for the first row, reading the whole catalogue.
+    const QString indice = where == QLatin1String("CODIDBASICO") ? QStringLiteral("PK_MAESPRDT")
+                                                                  : QStringLiteral("IX_MAESPRDT_") + where;
+    QSqlQuery q = m_db.exec(QStringLiteral("select first 1 %1 from MAESPRDT where %2 = :valor "
+                                           "plan sort (MAESPRDT index (%3)) order by CODIDBASICO")
+                                .arg(kColumnas, where, indice),
                             {{"valor", valor}});
     if (!q.next())
         return std::nullopt;

@@ -204,8 +204,12 @@ const QList<QVariantMap>& ListaPaginada::pagina(int numero) const
 ListaCursor::ListaCursor(Database& db, ConsultaLista consulta, QList<ColumnaBusqueda> columnas, QObject* parent)
     : ModeloBusqueda(db, std::move(consulta), std::move(columnas), parent)
 {
-    m_cursor = std::make_unique<QSqlQuery>(
-        m_db.exec(sql(m_consulta.campos, {}, QStringLiteral("ORDER BY ") + m_consulta.orden), m_consulta.valores));
+    // A word inside the text: no index finds it, so the rows are read in one pass and sorted. Left
+    // to itself the engine walks the index of the order instead, which reads every record out of
+    // place when the word is rare or absent.
+    const QString plan = QStringLiteral("PLAN SORT (") + m_consulta.tabla + QStringLiteral(" NATURAL) ");
+    m_cursor = std::make_unique<QSqlQuery>(m_db.exec(
+        sql(m_consulta.campos, {}, plan + QStringLiteral("ORDER BY ") + m_consulta.orden), m_consulta.valores));
     fetchMore({});
 }
 

@@ -3,36 +3,54 @@
 #include "data/Database.h"
 #include "foundation/Money.h"
 
+#include <QHash>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTextStream>
 
+#include <array>
+
 namespace abarrix::saldoventa {
 
 namespace {
 
+// Today's sales of each product: today's operations by their date index, then their lines.
 // Sales count types 0, 1, 27 and 28 of the operation header; returns (types 3 and 25) subtract.
-// Each sum is taken over today's lines of the product.
-const QString kQuery = QStringLiteral(R"(
-select p.CODIDBASICO, p.CODBARRA, p.DESCRIPCION, coalesce(s.ACTUALNEGOCIO, 0),
-       v.UNIDADES_VENTA, v.UNIDADES_DEVOLUCION, v.BRUTO_VENTA, v.BRUTO_DEVOLUCION,
-       p.COSTONETO, p.PRECIONETO
+const QString kVentasDelDia = QStringLiteral(R"(
+select t.CODIDBASICO,
+       sum(iif(o.TIPOOPERACION in (0, 1, 27, 28), t.CANTIDAD, 0)),
+       sum(iif(o.TIPOOPERACION in (3, 25), t.CANTIDAD, 0)),
+       sum(iif(o.TIPOOPERACION in (0, 1, 27, 28), (t.PRECIOVENTA - t.DESCUENTO) * t.CANTIDAD, 0)),
+       sum(iif(o.TIPOOPERACION in (3, 25), (t.PRECIOVENTA - t.DESCUENTO) * t.CANTIDAD, 0))
+from TOTOPERC o
+join TRXSOPER t on t.NROOPERACION = o.NROOPERACION
+where o.FECHA >= :desde and o.FECHA < :hasta and o.TIPOOPERACION in (0, 1, 3, 25, 27, 28)
+group by t.CODIDBASICO
+plan sort (join (o index (IX_TOTOPERC_FECHA), t index (IX_TRXSOPER_NROOPERACION)))
+)");
+
+// Every product with its stock balance. Joined with the day's sums here, the engine evaluated
+// those sums per product through all of the product's history.
+const QString kProductos = QStringLiteral(R"(
+select p.CODIDBASICO, p.CODBARRA, p.DESCRIPCION, coalesce(s.ACTUALNEGOCIO, 0), p.COSTONETO, p.PRECIONETO
 from MAESPRDT p
 left join MAESTOCK s on s.CODIDBASICO = p.CODIDBASICO
-left join (
-    select t.CODIDBASICO,
-           sum(iif(o.TIPOOPERACION in (0, 1, 27, 28), t.CANTIDAD, 0)) as UNIDADES_VENTA,
-           sum(iif(o.TIPOOPERACION in (3, 25), t.CANTIDAD, 0)) as UNIDADES_DEVOLUCION,
-           sum(iif(o.TIPOOPERACION in (0, 1, 27, 28), (t.PRECIOVENTA - t.DESCUENTO) * t.CANTIDAD, 0)) as BRUTO_VENTA,
-           sum(iif(o.TIPOOPERACION in (3, 25), (t.PRECIOVENTA - t.DESCUENTO) * t.CANTIDAD, 0)) as BRUTO_DEVOLUCION
-    from TOTOPERC o
-    join TRXSOPER t on t.NROOPERACION = o.NROOPERACION
-    where o.FECHA >= :desde and o.FECHA < :hasta and o.TIPOOPERACION in (0, 1, 3, 25, 27, 28)
-    group by t.CODIDBASICO
-) v on v.CODIDBASICO = p.CODIDBASICO
 order by p.CODIDBASICO
 )");
+
+// Units sold, units returned, gross sales, gross returns.
+using Sumas = std::array<QVariant, 4>;
+
+QHash<QString, Sumas> ventasDelDia(Database& db, const QDate& dia)
+{
+    const QDateTime desde(dia, QTime(0, 0));
+    QSqlQuery q = db.exec(kVentasDelDia, {{QStringLiteral("desde"), desde}, {QStringLiteral("hasta"), desde.addDays(1)}});
+    QHash<QString, Sumas> ventas;
+    while (q.next())
+        ventas.insert(q.value(0).toString(), {q.value(1), q.value(2), q.value(3), q.value(4)});
+    return ventas;
+}
 
 const QStringList kHeader = {
     QStringLiteral("Fecha"),          QStringLiteral("Hora"),
@@ -75,8 +93,8 @@ QString fileName(const QDateTime& now)
 
 QString write(Database& db, const QString& folder, const QDateTime& now)
 {
-    const QDateTime today(now.date(), QTime(0, 0));
-    QSqlQuery q = db.exec(kQuery, {{QStringLiteral("desde"), today}, {QStringLiteral("hasta"), today.addDays(1)}});
+    const QHash<QString, Sumas> ventas = ventasDelDia(db, now.date());
+    QSqlQuery q = db.exec(kProductos);
 
     const QString path = folder + QLatin1Char('/') + fileName(now);
     QSaveFile file(path);
@@ -88,9 +106,10 @@ QString write(Database& db, const QString& folder, const QDateTime& now)
     const QString date = now.toString(QStringLiteral("dd/MM/yyyy"));
     const QString time = now.toString(QStringLiteral("hh:mm"));
     while (q.next()) {
+        const Sumas v = ventas.value(q.value(0).toString());
         writeLine(out, {date, time, q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                        number(q.value(3)), difference(q.value(4), q.value(5)), difference(q.value(6), q.value(7)),
-                        number(q.value(8)), number(q.value(9))});
+                        number(q.value(3)), difference(v[0], v[1]), difference(v[2], v[3]),
+                        number(q.value(4)), number(q.value(5))});
     }
     out.flush();
     return file.commit() ? path : QString();

@@ -39,9 +39,13 @@ QList<Contador> Contadores(Database& db)
 
 QList<BoletaEmitida> BoletasEmitidas(Database& db, const QString& caja)
 {
-    QSqlQuery q = db.exec(QStringLiteral("select BOLETA, FECHA, MONTO, CAJA, NROOPER from BOLETAS"
-                                         " where CAJA = :caja or :todas = 1 order by FECHA, BOLETA"),
-                          {{QStringLiteral("caja"), caja}, {QStringLiteral("todas"), caja.isEmpty() ? 1 : 0}});
+    // One register's receipts are found through IX_BOLETAS_CAJA; an "or every register" test in
+    // the same query would make the engine read all of them.
+    const QString columnas = QStringLiteral("select BOLETA, FECHA, MONTO, CAJA, NROOPER from BOLETAS");
+    const QString orden = QStringLiteral(" order by FECHA, BOLETA");
+    QSqlQuery q = caja.isEmpty()
+        ? db.exec(columnas + orden)
+        : db.exec(columnas + QStringLiteral(" where CAJA = :caja") + orden, {{QStringLiteral("caja"), caja}});
     QList<BoletaEmitida> boletas;
     while (q.next()) {
         boletas.append({q.value(0).toDouble(), q.value(1).toDateTime(), q.value(2).toDouble(),

@@ -635,8 +635,12 @@ int VentaEnCurso::cantidadLineas() const
 
 QString VentaEnCurso::textoLineas() const
 {
-    const int n = cantidadLineas();
-    return n == 0 ? QString() : QStringLiteral("%1  Productos en esta Venta").arg(n);
+    return textoLineas(cantidadLineas());
+}
+
+QString VentaEnCurso::textoLineas(int cantidad)
+{
+    return cantidad == 0 ? QString() : QStringLiteral("%1  Productos en esta Venta").arg(cantidad);
 }
 
 void VentaEnCurso::activar()

@@ -114,6 +114,7 @@ public:
     int cantidadLineas() const;
     // The line counter's text: "<n>  Productos en esta Venta", empty when there are none.
     QString textoLineas() const;
+    static QString textoLineas(int cantidad);
 
     // Activation: stock label cleared, prompt restored for an idle sale.
     void activar();

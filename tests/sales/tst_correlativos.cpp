@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -179,6 +180,32 @@ private slots:
         QCOMPARE(cajas->count(), 2);
         QCOMPARE(cajas->itemText(0), QString("CAJA1"));
         QCOMPARE(cajas->itemText(1), QString("CAJA2"));
+    }
+
+    // The review opens on this PC's register (its receipts alone); an unbound PC sees every one.
+    void reviewOpensOnThisRegister_data()
+    {
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("elegida");
+        QTest::addColumn<int>("boletas");
+        QTest::newRow("this register") << "CAJA2" << "CAJA2" << 1;
+        QTest::newRow("unbound PC") << "" << "" << 2;
+    }
+    void reviewOpensOnThisRegister()
+    {
+        QFETCH(QString, caja);
+        VentaFixture f;
+        f.agregarCaja(2, "CAJA2", "IMPRESORA1");
+        venderConBoleta(f, 1, "CAJA1", 1000);
+        venderConBoleta(f, 2, "CAJA2", 2000);
+        test::ScriptedPrompter prompter;
+        AppContext ctx(f.root.root(), f.db(), prompter);
+        ctx.CajaActual = caja;
+        TFormCorre pantalla(ctx);
+        pantalla.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pantalla));
+        QTEST(pantalla.findChild<QComboBox*>("ComboCaja")->currentText(), "elegida");
+        QTEST(pantalla.findChild<QTableView*>("GrillaBoletas")->model()->rowCount(), "boletas");
     }
 };
 

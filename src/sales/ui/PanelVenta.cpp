@@ -56,28 +56,40 @@ void PanelVenta::mostrar()
     u.Total->setText(c.Total);
     u.Saldo1->setText(c.Saldo);
     try {
-        const QString lineas = m_venta->textoLineas();
+        // With the grid shown, the lines it reads give the counter too: one read per step.
+        const QString lineas = u.DBGrid1->isVisibleTo(this) ? VentaEnCurso::textoLineas(llenarGrilla())
+                                                           : m_venta->textoLineas();
         u.LblCantidad1->setText(lineas);
         u.LblCantidad1->setVisible(!lineas.isEmpty());
-        if (u.DBGrid1->isVisibleTo(this))
-            llenarGrilla();
     } catch (const DbError&) {
         // The counter and grid keep what they showed; the step that failed has said so.
     }
 }
 
-void PanelVenta::llenarGrilla()
+int PanelVenta::llenarGrilla()
 {
-    m_lineas->setRowCount(0);
-    for (const LineaVenta& l : m_venta->lineas()) {
-        QList<QStandardItem*> fila{new QStandardItem(l.codigo), new QStandardItem(l.descripcion),
-                                   new QStandardItem(QString::number(l.cantidad, 'f', 2)),
-                                   new QStandardItem(money::format(l.total, m_conDecimales))};
-        fila[2]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        fila[3]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_lineas->appendRow(fila);
+    const QList<LineaVenta> lineas = m_venta->lineas();
+    // Rows already shown only change their texts: a scan changes one line of a long sale, and
+    // rebuilding every row made the grid lay itself out again on each Enter.
+    m_lineas->setRowCount(int(lineas.size()));
+    for (int fila = 0; fila < lineas.size(); ++fila) {
+        const LineaVenta& l = lineas[fila];
+        const QStringList textos{l.codigo, l.descripcion, QString::number(l.cantidad, 'f', 2),
+                                 money::format(l.total, m_conDecimales)};
+        for (int columna = 0; columna < textos.size(); ++columna) {
+            QStandardItem* celda = m_lineas->item(fila, columna);
+            if (!celda) {
+                celda = new QStandardItem;
+                if (columna >= 2)
+                    celda->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                m_lineas->setItem(fila, columna, celda);
+            }
+            if (celda->text() != textos[columna])
+                celda->setText(textos[columna]);
+        }
     }
     m_ui->DBGrid1->scrollToBottom();
+    return int(lineas.size());
 }
 
 void PanelVenta::enfocar()

@@ -34,7 +34,7 @@ public:
     void setCasillas(bool imprimir, bool registrar, bool registrarHabilitado);
 
 private:
-    void llenarGrilla();
+    int llenarGrilla();  // returns the lines shown
 
     std::unique_ptr<Ui::PanelVenta> m_ui;
     VentaEnCurso* m_venta = nullptr;

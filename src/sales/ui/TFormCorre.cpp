@@ -8,14 +8,57 @@
 #include "sales/ui/TFormModBoleta.h"
 #include "ui_TFormCorre.h"
 
+#include <QAbstractTableModel>
 #include <QKeyEvent>
 #include <QStandardItemModel>
 
 namespace abarrix {
 
-namespace {
+// The issued receipts as read, one row each: a register's history runs to many thousands, too
+// many for an item per cell.
+class ModeloBoletas : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
 
-constexpr int kDatosBoleta = Qt::UserRole + 1;
+    void cargar(QList<BoletaEmitida> boletas)
+    {
+        beginResetModel();
+        m_boletas = std::move(boletas);
+        endResetModel();
+    }
+    const BoletaEmitida& boleta(int fila) const { return m_boletas[fila]; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_boletas.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const BoletaEmitida& b = m_boletas[index.row()];
+        switch (index.column()) {
+        case 0:
+            return qint64(b.BOLETA);
+        case 1:
+            return b.FECHA;
+        case 2:
+            return qint64(b.MONTO);
+        default:
+            return b.CAJA;
+        }
+    }
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int role) const override
+    {
+        static const QStringList titulos{QStringLiteral("BOLETA"), QStringLiteral("FECHA"), QStringLiteral("MONTO"),
+                                         QStringLiteral("CAJA")};
+        if (orientacion == Qt::Horizontal && role == Qt::DisplayRole)
+            return titulos.value(seccion);
+        return QAbstractTableModel::headerData(seccion, orientacion, role);
+    }
+
+private:
+    QList<BoletaEmitida> m_boletas;
+};
+
+namespace {
 
 QStandardItem* celda(const QVariant& valor)
 {
@@ -29,7 +72,7 @@ QStandardItem* celda(const QVariant& valor)
 
 TFormCorre::TFormCorre(AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TFormCorre>()),
-      m_correlativos(new QStandardItemModel(this)), m_boletas(new QStandardItemModel(this))
+      m_correlativos(new QStandardItemModel(this)), m_boletas(new ModeloBoletas(this))
 {
     ui->setupUi(this);
     ui->GrillaCorrelativo->setModel(m_correlativos);
@@ -71,25 +114,19 @@ void TFormCorre::cargarCajas()
         for (const TEntidadCaja& caja : *cajas)
             ui->ComboCaja->addItem(caja.nombre);
     }
-    ui->ComboCaja->setCurrentIndex(ui->ComboCaja->findText(elegida));
+    // First shown on this register's receipts: every register's history is long to list.
+    ui->ComboCaja->setCurrentIndex(ui->ComboCaja->findText(elegida.isEmpty() ? m_ctx.CajaActual : elegida));
 }
 
 void TFormCorre::cargar()
 {
     m_correlativos->clear();
-    m_boletas->clear();
+    m_boletas->cargar({});
     m_correlativos->setHorizontalHeaderLabels({QStringLiteral("IMPRESORA"), QStringLiteral("CORRELATIVO")});
-    m_boletas->setHorizontalHeaderLabels(
-        {QStringLiteral("BOLETA"), QStringLiteral("FECHA"), QStringLiteral("MONTO"), QStringLiteral("CAJA")});
     try {
         for (const Contador& c : Contadores(m_ctx.db))
             m_correlativos->appendRow({celda(c.IMPRESORA), celda(qint64(c.CORRELATIVO))});
-        for (const BoletaEmitida& b : BoletasEmitidas(m_ctx.db, ui->ComboCaja->currentText())) {
-            QList<QStandardItem*> fila{celda(qint64(b.BOLETA)), celda(b.FECHA), celda(qint64(b.MONTO)),
-                                       celda(b.CAJA)};
-            fila.first()->setData(QVariant::fromValue(b.NROOPER), kDatosBoleta);
-            m_boletas->appendRow(fila);
-        }
+        m_boletas->cargar(BoletasEmitidas(m_ctx.db, ui->ComboCaja->currentText()));
     } catch (const DbError& e) {
         m_ctx.prompter.error(e.message());
     }
@@ -97,17 +134,12 @@ void TFormCorre::cargar()
 
 void TFormCorre::corregir(int fila)
 {
-    const BoletaEmitida anterior{m_boletas->item(fila, 0)->data(Qt::DisplayRole).toDouble(),
-                                 m_boletas->item(fila, 1)->data(Qt::DisplayRole).toDateTime(),
-                                 m_boletas->item(fila, 2)->data(Qt::DisplayRole).toDouble(),
-                                 m_boletas->item(fila, 3)->text(),
-                                 m_boletas->item(fila, 0)->data(kDatosBoleta).toInt()};
+    const BoletaEmitida anterior = m_boletas->boleta(fila);
     TFormModBoleta(m_ctx, anterior, this).exec();
     cargar();
     // Back on the row the receipt had, by its previous number and register.
     for (int i = 0; i < m_boletas->rowCount(); ++i) {
-        if (m_boletas->item(i, 0)->data(Qt::DisplayRole).toDouble() == anterior.BOLETA
-            && m_boletas->item(i, 3)->text() == anterior.CAJA) {
+        if (m_boletas->boleta(i).BOLETA == anterior.BOLETA && m_boletas->boleta(i).CAJA == anterior.CAJA) {
             ui->GrillaBoletas->setCurrentIndex(m_boletas->index(i, 0));
             break;
         }

@@ -12,6 +12,7 @@ class TFormCorre;
 namespace abarrix {
 
 struct AppContext;
+class ModeloBoletas;
 
 // "Correlativo Boleta": the receipt counters and the issued receipts, by register; a receipt
 // row opens its correction. Opened from the receipts menus; contents reload at every showing.
@@ -33,7 +34,7 @@ private:
     AppContext& m_ctx;
     std::unique_ptr<Ui::TFormCorre> ui;
     QStandardItemModel* m_correlativos;
-    QStandardItemModel* m_boletas;
+    ModeloBoletas* m_boletas;
 };
 
 }  // namespace abarrix
