@@ -3,6 +3,7 @@
 #include "catalogue/Recetas.h"
 #include "data/Database.h"
 #include "foundation/AppContext.h"
+#include "foundation/ConBase.h"
 #include "foundation/Prompter.h"
 
 #include <QSqlQuery>
@@ -30,13 +31,7 @@ MantPromocion::MantPromocion(AppContext& ctx, Modo modo, QString codigo)
 
 bool MantPromocion::conBase(const std::function<void()>& trabajo)
 {
-    try {
-        trabajo();
-        return true;
-    } catch (const DbError& e) {
-        m_ctx.prompter.error(e.message());
-        return false;
-    }
+    return ConBase(m_ctx.prompter, trabajo);
 }
 
 bool MantPromocion::existePromocion(const QString& codigo)

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "foundation/AppContext.h"
+#include "foundation/ConBase.h"
 #include "foundation/Money.h"
 #include "foundation/Prompter.h"
 #include "sales/Correlativos.h"
@@ -716,13 +717,7 @@ QString OprVenta::rutaSonido(const QString& archivo) const
 
 bool OprVenta::conBase(const std::function<void()>& trabajo) const
 {
-    try {
-        trabajo();
-        return true;
-    } catch (const DbError& e) {
-        m_ctx.prompter.error(e.message());
-        return false;
-    }
+    return ConBase(m_ctx.prompter, trabajo);
 }
 
 }  // namespace abarrix

@@ -1,5 +1,6 @@
 #include "console/RespaldoProgramado.h"
 #include "console/ui/TMenuSeguridad.h"
+#include "foundation/ui/GuardedApplication.h"
 #include "foundation/ui/Idioma.h"
 #include "foundation/ui/QtPrompter.h"
 
@@ -36,12 +37,13 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return respaldoProgramado();
     }
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Consola"));
     QTranslator qtTexts;
     UsarEspanol(qtTexts);
 
     QtPrompter prompter;
+    app.setPrompter(&prompter);
     if (argc < 2 || QByteArray(argv[1]).isEmpty()) {
         prompter.information(kSinArgumento);
         return 1;
