@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <utility>
+
 namespace abarrix::demo {
 
 namespace {
@@ -229,15 +231,20 @@ bool llenarTienda(Database& db, const std::function<QString(const QString&)>& ha
     return true;
 }
 
-bool titularVentanas(const QString& configIni)
+bool prepararConfig(const QString& configIni)
 {
     IniFile config(configIni);
     if (!config.load())
         return false;
-    if (!config.value(QStringLiteral("Imagen"), QStringLiteral("Titulo")).isEmpty())
-        return true;
-    config.setValue(QStringLiteral("Imagen"), QStringLiteral("Titulo"),
-                    QStringLiteral("El Abarrix - ") + ajustesPropios().first().item);
+    const QString imagen = QStringLiteral("Imagen");
+    const QList<std::pair<QString, QString>> valores{
+        {QStringLiteral("Titulo"), QStringLiteral("El Abarrix - ") + ajustesPropios().first().item},
+        {QStringLiteral("Imp"), QStringLiteral("S")},
+        {QStringLiteral("GrabaBol"), QStringLiteral("S")},
+    };
+    for (const auto& [clave, valor] : valores)
+        if (!config.contains(imagen, clave))
+            config.setValue(imagen, clave, valor);
     return config.save();
 }
 

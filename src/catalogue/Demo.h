@@ -39,9 +39,10 @@ const QList<Operador>& operadores();
 // True when the shop was filled.
 bool llenarTienda(Database& db, const std::function<QString(const QString&)>& hashClave);
 
-// The screens' caption names the sample shop (key Titulo of section Imagen), unless the file
-// already gives one. False when the file cannot be read or written.
-bool titularVentanas(const QString& configIni);
+// The sample shop's switches of section Imagen, where the file has none yet: the screens'
+// caption names the shop, and a sale is registered with its receipt printed. False when the
+// file cannot be read or written.
+bool prepararConfig(const QString& configIni);
 
 }  // namespace demo
 

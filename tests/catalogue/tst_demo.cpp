@@ -94,27 +94,32 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from MAESPRDT")).toInt(), products - 1);
     }
 
-    void captionNamesTheShop_data()
+    void configSwitches_data()
     {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("titulo");
-        QTest::newRow("none yet") << QByteArray("[ConexionDB]\nServidor=\n") << "El Abarrix - MINIMARKET LA ESQUINA";
-        QTest::newRow("the shop's own kept") << QByteArray("[Imagen]\nTitulo=Mi Caja\n") << "Mi Caja";
+        QTest::addColumn<QString>("imprimir");
+        QTest::newRow("none yet") << QByteArray("[ConexionDB]\nServidor=\n") << "El Abarrix - MINIMARKET LA ESQUINA"
+                                  << "S";
+        QTest::newRow("the shop's own kept") << QByteArray("[Imagen]\nTitulo=Mi Caja\nImp=N\n") << "Mi Caja" << "N";
     }
 
-    void captionNamesTheShop()
+    void configSwitches()
     {
         QFETCH(QByteArray, ini);
         QFETCH(QString, titulo);
+        QFETCH(QString, imprimir);
         test::TempDataRoot root;
         QFile file(root.root().configIni());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(ini);
         file.close();
-        QVERIFY(demo::titularVentanas(root.root().configIni()));
+        QVERIFY(demo::prepararConfig(root.root().configIni()));
         IniFile config(root.root().configIni());
         QVERIFY(config.load());
         QCOMPARE(config.value("Imagen", "Titulo"), titulo);
+        QCOMPARE(config.value("Imagen", "Imp"), imprimir);
+        QCOMPARE(config.value("Imagen", "GrabaBol"), QString("S"));
         QCOMPARE(config.contains("ConexionDB", "Servidor"), ini.contains("Servidor"));
     }
 

@@ -103,7 +103,7 @@ int main(int argc, char* argv[])
     QtApplicationFonts fonts;
     try {
         if (tiendaDemo && demo::llenarTienda(db, HashClave))
-            demo::titularVentanas(ctx.root.configIni());
+            demo::prepararConfig(ctx.root.configIni());
         ActualizaVarios(ctx);
         // A new database starts with the owner's account, its password a setting.
         IniFile config(ctx.root.configIni());
