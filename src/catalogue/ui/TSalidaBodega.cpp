@@ -13,6 +13,7 @@
 #include "foundation/ui/TAyuda.h"
 #include "foundation/ui/TBusquedaGral.h"
 
+#include <QHeaderView>
 #include <QShortcut>
 
 namespace abarrix {
@@ -30,6 +31,7 @@ TSalidaBodega::TSalidaBodega(AppContext& ctx, QWidget* parent)
     ui->setupUi(this);
     PrepararPantalla(this, ctx);
     marcarCajasDeLectura(this);
+    ui->DBGrilla->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     (new EnterNavigator(this))
         ->add(ui->IngresoCodigo, [this] { return enterCodigo(); })
         .add(ui->Cantidad, [this] { return enterCantidad(); })
