@@ -1,6 +1,6 @@
 #include "menus/TPrincipal.h"
 
-#include "catalogue/ui/TOperacionCompra.h"
+#include "menus/TMenuBodega.h"
 #include "menus/TMenuInformes.h"
 #include "menus/TMenuMantencion.h"
 #include "foundation/AppContext.h"
@@ -90,9 +90,9 @@ void TPrincipal::abrirBodega()
 {
     if (!m_verificaPrivilegios(1))
         return;
-    // The warehouse menu TMenuBodega opens here; until it does, the purchase screen opens.
-    auto* compra = findChild<TOperacionCompra*>();
-    abrir(compra ? *compra : *new TOperacionCompra(m_ctx, TipoCompra::Compra, this));
+    if (!m_bodega)
+        m_bodega = std::make_unique<TMenuBodega>(m_ctx, m_verificaPrivilegios, this);
+    abrir(*m_bodega);
 }
 
 void TPrincipal::abrirMantencion()

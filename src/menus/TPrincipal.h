@@ -12,6 +12,7 @@ class TPrincipal;
 namespace abarrix {
 
 class TForm_IrConsola;
+class TMenuBodega;
 class TMenuInformes;
 class TMenuMantencion;
 class TSalaVenta;
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<TForm_IrConsola> m_irConsola;
     std::unique_ptr<TMenuMantencion> m_mantencion;
     std::unique_ptr<TMenuInformes> m_informes;
+    std::unique_ptr<TMenuBodega> m_bodega;
     std::function<bool()> m_verificaPersona;
     std::function<void()> m_recargarAjustes;
 };

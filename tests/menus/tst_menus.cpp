@@ -6,6 +6,7 @@
 #include "foundation/Navegacion.h"
 #include "foundation/ui/TAyuda.h"
 #include "foundation/ui/TForm_IrConsola.h"
+#include "menus/TMenuBodega.h"
 #include "menus/TPrincipal.h"
 #include "menus/TSalaVenta.h"
 
@@ -606,6 +607,100 @@ private slots:
         QVERIFY(e.prompter.entries().isEmpty());  // only the main menu asks
         QVERIFY(mostrar(sala));
         QTRY_COMPARE(QApplication::focusWidget(), ventas);
+    }
+
+    // ------------------------------------------------------------ warehouse menu
+
+    void warehouseMenuFromMainMenu()
+    {
+        Entorno e;
+        e.concede = true;
+        TPrincipal principal(e.ctx, e.verifica());
+        QVERIFY(mostrar(principal));
+        QWidget* foco = nullptr;
+        cuandoActiva<TMenuBodega>([&](TMenuBodega* bodega) {
+            foco = QApplication::focusWidget();
+            QTest::keyClick(bodega, Qt::Key_Escape);
+        });
+        QTest::mouseClick(boton(principal, "bBodega"), Qt::LeftButton);
+        QTRY_VERIFY(principal.isVisible());
+        QCOMPARE(e.privilegiosPedidos, QList<int>{1});
+        QVERIFY(foco);
+        QCOMPARE(foco->objectName(), QStringLiteral("ComprasRap"));
+        QVERIFY(e.prompter.entries().isEmpty());
+    }
+
+    void warehouseMenuButtons_data()
+    {
+        const QStringList noDisponible{QStringLiteral("Pantalla aún no disponible.")};
+        QTest::addColumn<QString>("accion");  // a button's name, or a key
+        QTest::addColumn<bool>("concede");
+        QTest::addColumn<QList<int>>("pedidos");
+        QTest::addColumn<QString>("abierta");  // class of the screen opened, if any
+        QTest::addColumn<QStringList>("textos");  // what the user is told or asked (answered Yes)
+        QTest::newRow("quick purchase") << "ComprasRap" << true << QList<int>()
+                                        << "abarrix::TIngresoProductosCompraRapida"
+                                        << QStringList{"Desea Terminar el Ingreso de Productos de la Compra?"};
+        QTest::newRow("purchases") << "Compras" << true << QList<int>() << "abarrix::TOperacionCompra" << QStringList();
+        QTest::newRow("returns") << "Devolucion" << true << QList<int>() << "abarrix::TOperacionCompra" << QStringList();
+        QTest::newRow("transfer") << "Salidas" << true << QList<int>() << "abarrix::TSalidaBodega" << QStringList();
+        QTest::newRow("help") << "Ayuda" << true << QList<int>() << "abarrix::TAyuda" << QStringList();
+        QTest::newRow("adjustments refused") << "AjStock" << false << QList<int>{1} << "" << QStringList();
+        QTest::newRow("folder refused") << "F10" << false << QList<int>{3} << "" << QStringList();
+        QTest::newRow("folder") << "F10" << true << QList<int>{3} << "" << noDisponible;
+        QTest::newRow("negative stock") << "Limpieza" << true << QList<int>() << "" << noDisponible;
+        QTest::newRow("inventory") << "Inventario" << true << QList<int>() << "" << noDisponible;
+        QTest::newRow("stock analysis") << "Dif" << true << QList<int>() << "" << noDisponible;
+    }
+
+    void warehouseMenuButtons()
+    {
+        QFETCH(QString, accion);
+        QFETCH(bool, concede);
+        QFETCH(QList<int>, pedidos);
+        QFETCH(QString, abierta);
+        QFETCH(QStringList, textos);
+        Entorno e;
+        e.concede = concede;
+        test::TestDatabase tienda(e.raiz.path() + "/tienda.fdb", QStringLiteral("tst_menus_bodega"));
+        e.db.open(tienda.params());
+        TMenuBodega bodega(e.ctx, e.verifica());
+        QVERIFY(mostrar(bodega));
+        for (const QString& t : textos) {
+            if (t.endsWith('?'))
+                e.prompter.expectQuestion(true);
+        }
+        QString vista;
+        bool menuOculto = false;
+        QTimer::singleShot(0, &bodega, [&] {
+            if (QWidget* otra = QApplication::activeModalWidget(); otra && otra != &bodega) {
+                vista = QString::fromLatin1(otra->metaObject()->className());
+                menuOculto = !bodega.isVisible();
+                otra->close();
+            }
+        });
+        if (accion == "F10")
+            QTest::keyClick(&bodega, Qt::Key_F10);
+        else
+            QTest::mouseClick(boton(bodega, qPrintable(accion)), Qt::LeftButton);
+        QCOMPARE(vista, abierta);
+        QCOMPARE(menuOculto, !abierta.isEmpty());
+        QTRY_VERIFY(bodega.isVisible());
+        QCOMPARE(e.privilegiosPedidos, pedidos);
+        QCOMPARE(e.prompter.texts(), textos);
+        // Shown again after a screen, the menu starts over on "Compra Rápida".
+        const QString foco = abierta.isEmpty() && accion != "F10" ? accion : QStringLiteral("ComprasRap");
+        QTRY_COMPARE(bodega.focusWidget(), static_cast<QWidget*>(boton(bodega, qPrintable(foco))));
+    }
+
+    void warehouseMenuClosesOnCompras()
+    {
+        Entorno e;
+        TMenuBodega bodega(e.ctx, e.verifica());
+        QVERIFY(mostrar(bodega));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!bodega.isVisible());
+        QCOMPARE(bodega.focusWidget(), static_cast<QWidget*>(boton(bodega, "Compras")));
     }
 
     // ------------------------------------------------------------ help map screen
