@@ -7,9 +7,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6sql6-ibase qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils firebird-dev
   libsodium-dev pxlib-dev libmstch-dev libxlsxwriter-dev
+  qt6-charts-dev libssl-dev libxml2-dev libxmlsec1-dev libzint-dev
 )
 if [ "${1:-}" = test ]; then
-  packages+=(firebird3.0-server libbenchmark-dev xvfb xauth)
+  packages+=(firebird3.0-server libbenchmark-dev xvfb xauth libzxing-dev xmlsec1 lintian)
 fi
 
 missing=()
