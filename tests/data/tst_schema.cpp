@@ -264,6 +264,8 @@ private slots:
         QSet<QString> esperadas{QStringLiteral("ESQUEMA")};
         // The work tables the report procedures DETALLEOPERVTA and GENERARANKING fill.
         esperadas << QStringLiteral("DETOPERVTA") << QStringLiteral("RANKING");
+        // The electronic receipt's own: authorisations, documents and the sending queue.
+        esperadas << QStringLiteral("DTE_CAF") << QStringLiteral("DTE_DOCUMENTO") << QStringLiteral("DTE_ENVIO");
         for (const auto& [tabla, lista] : kTablas) {
             esperadas << tabla;
             QCOMPARE(m_columnas.value(tabla).size(), columnasEsperadas(lista).size());

@@ -1,0 +1,49 @@
+-- Electronic receipts: the folio authorisations (CAF) loaded by the owner, the documents issued
+-- under them and the queue of sending envelopes. A folio is taken by updating its authorisation
+-- row inside the sale's own transaction, so a sale that rolls back gives its folio back and two
+-- registers can neither share nor skip one (a sequence would leave gaps).
+
+CREATE TABLE DTE_CAF (
+    ID                INTEGER NOT NULL PRIMARY KEY,
+    TIPODTE           SMALLINT NOT NULL,
+    RUTEMISOR         VARCHAR(10) NOT NULL,
+    FOLIODESDE        INTEGER NOT NULL,
+    FOLIOHASTA        INTEGER NOT NULL,
+    SIGUIENTE         INTEGER NOT NULL,
+    FECHAAUTORIZACION DATE NOT NULL,
+    VENCE             DATE,
+    XML               BLOB SUB_TYPE TEXT NOT NULL,
+    CARGADO           TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL
+);
+CREATE SEQUENCE GEN_DTE_CAF;
+CREATE INDEX IX_DTE_CAF_TIPO ON DTE_CAF (TIPODTE, FOLIODESDE);
+
+CREATE TABLE DTE_DOCUMENTO (
+    TIPODTE      SMALLINT NOT NULL,
+    FOLIO        INTEGER NOT NULL,
+    NROOPERACION INTEGER NOT NULL,
+    CAJA         VARCHAR(25),
+    FECHAEMISION DATE NOT NULL,
+    MONTOTOTAL   DOUBLE PRECISION NOT NULL,
+    TED          BLOB SUB_TYPE TEXT NOT NULL,
+    XML          BLOB SUB_TYPE TEXT NOT NULL,
+    ENVIO        INTEGER,
+    PRIMARY KEY (TIPODTE, FOLIO)
+);
+CREATE INDEX IX_DTE_DOCUMENTO_OPER ON DTE_DOCUMENTO (NROOPERACION);
+CREATE INDEX IX_DTE_DOCUMENTO_ENVIO ON DTE_DOCUMENTO (ENVIO);
+
+-- ESTADO: PENDIENTE (waiting to be sent), ENVIADO (uploaded, has TRACKID), ACEPTADO, RECHAZADO,
+-- REPAROS (accepted with objections).
+CREATE TABLE DTE_ENVIO (
+    ID             INTEGER NOT NULL PRIMARY KEY,
+    CREADO         TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL,
+    XML            BLOB SUB_TYPE TEXT NOT NULL,
+    ESTADO         VARCHAR(12) DEFAULT 'PENDIENTE' NOT NULL,
+    TRACKID        VARCHAR(20),
+    INTENTOS       INTEGER DEFAULT 0 NOT NULL,
+    PROXIMOINTENTO TIMESTAMP,
+    RESPUESTA      VARCHAR(1000)
+);
+CREATE SEQUENCE GEN_DTE_ENVIO;
+CREATE INDEX IX_DTE_ENVIO_ESTADO ON DTE_ENVIO (ESTADO, PROXIMOINTENTO);
