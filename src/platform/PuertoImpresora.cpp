@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+
+#include <unistd.h>
 
 namespace abarrix::platform {
 
@@ -36,12 +39,32 @@ bool escribirCups(const QString& cola, const QByteArray& datos, QString* error)
     return true;
 }
 
+// On Debian a receipt printer on USB belongs to the group lp and a serial port or USB-serial
+// adapter (printer or cash drawer) to dialout; a user outside the group cannot open it.
+QString causaProbable(const QString& ruta)
+{
+    if (!ruta.startsWith(QStringLiteral("/dev/")))
+        return {};
+    if (!QFileInfo::exists(ruta))
+        return QStringLiteral(" Revise que el equipo esté conectado y encendido.");
+    if (::access(QFile::encodeName(ruta).constData(), W_OK) == 0)
+        return {};
+    const QString grupo = ruta.startsWith(QStringLiteral("/dev/tty")) ? QStringLiteral("dialout") : QStringLiteral("lp");
+    return QStringLiteral(" El usuario no tiene permiso sobre el puerto: agréguelo al grupo %1 "
+                          "(sudo adduser %2 %1) y vuelva a iniciar la sesión.")
+        .arg(grupo, qEnvironmentVariable("USER", QStringLiteral("usuario")));
+}
+
 // A device node is written as it is; a plain file grows, as a port opened for appending.
 bool escribirArchivo(const QString& ruta, const QByteArray& datos, QString* error)
 {
+    // Opening for appending would create a missing device as a plain file (root may write in /dev).
+    if (ruta.startsWith(QStringLiteral("/dev/")) && !QFileInfo::exists(ruta))
+        return fallar(error, QStringLiteral("No se pudo abrir %1: no existe.%2").arg(ruta, causaProbable(ruta)));
     QFile puerto(ruta);
     if (!puerto.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return fallar(error, QStringLiteral("No se pudo abrir %1: %2").arg(ruta, puerto.errorString()));
+        return fallar(error, QStringLiteral("No se pudo abrir %1: %2.%3")
+                                 .arg(ruta, puerto.errorString(), causaProbable(ruta)));
     if (puerto.write(datos) != datos.size())
         return fallar(error, QStringLiteral("No se pudo escribir en %1: %2").arg(ruta, puerto.errorString()));
     return true;

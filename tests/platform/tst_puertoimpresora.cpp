@@ -84,6 +84,21 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // A printer or drawer device that is not there is most likely unplugged or switched off.
+    void missingDeviceNamesTheLikelyCause_data()
+    {
+        QTest::addColumn<QString>("puerto");
+        QTest::newRow("usb printer") << "/dev/usb/lp97";
+        QTest::newRow("usb serial") << "/dev/ttyUSB97";
+    }
+    void missingDeviceNamesTheLikelyCause()
+    {
+        QFETCH(QString, puerto);
+        QString error;
+        QVERIFY(!EscribirPuerto(puerto, "x", &error));
+        QVERIFY2(error.contains(puerto) && error.contains("conectado y encendido"), qPrintable(error));
+    }
+
     void cupsQueueGetsTheRawBytes()
     {
         test::TempDataRoot raiz;

@@ -81,6 +81,7 @@ int main(int argc, char* argv[])
     QObject::connect(&terminacion, &platform::TerminationSignals::requested, &app,
                      [] { QCoreApplication::exit(0); });
     QApplication::setApplicationName(QStringLiteral("El Abarrix"));
+    QApplication::setApplicationVersion(QStringLiteral(ABARRIX_VERSION));
     QTranslator qtTexts;
     UsarEspanol(qtTexts);
 

@@ -1,4 +1,6 @@
 #include "console/RespaldoProgramado.h"
+#include "console/ui/Consola.h"
+#include "console/ui/TIngresoDueno.h"
 #include "console/ui/TMenuSeguridad.h"
 #include "foundation/ui/GuardedApplication.h"
 #include "foundation/ui/Idioma.h"
@@ -23,6 +25,17 @@ int respaldoProgramado()
     return consola::RespaldoProgramado(platform::DataRoot::fromEnvironment(), QDateTime::currentDateTime(), salida);
 }
 
+// From the desktop menu nobody has logged in at the till: an owner must log in here first.
+bool duenoIngresado(Prompter& prompter)
+{
+    const platform::DataRoot root = platform::DataRoot::fromEnvironment();
+    Database db(QStringLiteral("consola-dueno"));
+    if (!consola::Conectar(db, root, prompter, nullptr))
+        return false;
+    consola::TIngresoDueno ingreso(db, prompter);
+    return ingreso.exec() == QDialog::Accepted;
+}
+
 void reiniciarCaja()
 {
     const QString abarrix = QCoreApplication::applicationDirPath() + QStringLiteral("/abarrix");
@@ -39,6 +52,7 @@ int main(int argc, char* argv[])
     }
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Consola"));
+    QApplication::setApplicationVersion(QStringLiteral(ABARRIX_VERSION));
     QTranslator qtTexts;
     UsarEspanol(qtTexts);
 
@@ -48,6 +62,8 @@ int main(int argc, char* argv[])
         prompter.information(kSinArgumento);
         return 1;
     }
+    if (QByteArray(argv[1]) == "--escritorio" && !duenoIngresado(prompter))
+        return 1;
     TMenuSeguridad menu(platform::DataRoot::fromEnvironment(), prompter, reiniciarCaja);
     menu.show();
     return app.exec();

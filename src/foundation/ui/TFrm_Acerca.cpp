@@ -11,6 +11,7 @@ TFrm_Acerca::TFrm_Acerca(AppContext& ctx, QWidget* parent)
 {
     ui->setupUi(this);
     AplicarFuentes(this, ctx);
+    ui->Version->setText(QStringLiteral("Versión %1").arg(QStringLiteral(ABARRIX_VERSION)));
     connect(ui->Salir, &QPushButton::clicked, this, &QDialog::reject);
     (new EnterNavigator(this))->setCancelButton(ui->Salir);
 }
