@@ -107,6 +107,7 @@ private slots:
             for (const char* n : {"Sala", "RealSala", "Bodega", "RealBodega", "AjusteSala", "MkCosto", "MkMargen", "MkPrecio"})
                 vistos << campo(d, n)->text();
             QCOMPARE(d->focusWidget(), campo(d, "RealSala"));
+            d->grab().save(QDir::tempPath() + "/tingresoajustock.png");
             escribir(d, "RealSala", "8");
             QCOMPARE(campo(d, "AjusteSala")->text(), QStringLiteral("-2.00"));
             QCOMPARE(d->focusWidget(), campo(d, "RealBodega"));

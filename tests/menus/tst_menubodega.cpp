@@ -174,6 +174,7 @@ private slots:
             titulo = d->windowTitle();
             mostrada = d->findChild<QLabel*>("Carpeta")->text();
             d->elegir(nueva);
+            d->grab().save(QDir::tempPath() + "/tfrm_directorio.png");
             d->findChild<QPushButton*>(aceptar ? "Aceptar" : "Salir")->click();
         });
         QTest::keyClick(&menu, Qt::Key_F10);
