@@ -30,9 +30,9 @@ TIngresoAjuStock::TIngresoAjuStock(AppContext& ctx, QWidget* parent)
     for (QLineEdit* e : {ui->RealSala, ui->RealBodega, ui->MkMargen})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
     (new EnterNavigator(this))
-        ->add(ui->RealSala, [this] { return enterReal(ui->RealSala, ui->Sala, ui->AjusteSala); })
+        ->add(ui->RealSala, [this] { return leerCantidad(ui->RealSala, ui->Sala, ui->AjusteSala).has_value(); })
         .add(ui->RealBodega, [this] {
-            if (enterReal(ui->RealBodega, ui->Bodega, ui->AjusteBodega))
+            if (leerCantidad(ui->RealBodega, ui->Bodega, ui->AjusteBodega))
                 ui->OK->setFocus();
             return false;
         })
@@ -90,11 +90,6 @@ std::optional<double> TIngresoAjuStock::leerCantidad(QLineEdit* real, QLineEdit*
     }
     ajuste->setText(dosDecimales(*q - leerNumero(sistema->text()).value_or(0)));
     return q;
-}
-
-bool TIngresoAjuStock::enterReal(QLineEdit* real, QLineEdit* sistema, QLineEdit* ajuste)
-{
-    return leerCantidad(real, sistema, ajuste).has_value();
 }
 
 std::optional<double> TIngresoAjuStock::leerCosto()

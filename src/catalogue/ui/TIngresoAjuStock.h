@@ -16,7 +16,6 @@ class QLineEdit;
 namespace abarrix {
 
 struct AppContext;
-class EnterNavigator;
 
 // "Ajuste Stock": the counted floor and warehouse quantities of one product beside the stored
 // ones, and its cost, margin and price. Only an owner may type the counted quantities.
@@ -31,9 +30,10 @@ public:
     std::optional<ConteoStock> pedir(const Producto& producto, const ExistenciaAjuste& existencia);
 
 private:
-    bool enterReal(QLineEdit* real, QLineEdit* sistema, QLineEdit* ajuste);
     bool enterCostoMargen();
     bool enterPrecio();
+    // A counted quantity, its adjustment (counted less stored) shown beside it; refused when
+    // unreadable.
     std::optional<double> leerCantidad(QLineEdit* real, QLineEdit* sistema, QLineEdit* ajuste);
     std::optional<double> leerCosto();
     std::optional<double> leerMargen();
