@@ -1,5 +1,6 @@
 #include "catalogue/SalidaBodega.h"
 
+#include "catalogue/MovimientoStock.h"
 #include "data/Database.h"
 #include "foundation/Money.h"
 
@@ -67,10 +68,7 @@ void SalidaBodega::traspasar(const QString& codigo, const QString& descripcion, 
     m_db.exec(QStringLiteral("update MAESTOCK set ACTUALNEGOCIO = :negocio, ACTUALSALA = :sala, ACTUALBOD = :bod"
                              " where CODIDBASICO = :c"),
               {{"c", codigo}, {"negocio", negocio}, {"sala", sala}, {"bod", bod}});
-    m_db.exec(QStringLiteral("insert into TRXSTOCK (CODIDBASICO, FECHA, HORA, TIPOOPERACION, CANTIDAD, STOCKINI,"
-                             " STOCKFIN) values (:c, :fecha, :hora, 9, :q, :ini, :fin)"),
-              {{"c", codigo}, {"fecha", hora.date().startOfDay()}, {"hora", hora}, {"q", q},
-               {"ini", centavos(e->negocio)}, {"fin", negocio}});
+    AnotarMovimientoStock(m_db, codigo, hora, kTraspasoASala, q, centavos(e->negocio), negocio);
     tr.commit();
     listar(codigo, descripcion, precio, q);
 }

@@ -66,4 +66,16 @@ bool GuardarMarcaImagen(AppContext& ctx, const QString& clave, bool marcada)
     return guardar(ctx, clave, marcada ? QStringLiteral("S") : QStringLiteral("N"));
 }
 
+QString CarpetaConfigurada(const AppContext& ctx, CarpetaImagen cual)
+{
+    return cual == CarpetaImagen::DropBox ? ctx.CarpetaDropBox : ctx.CarpetaValProd;
+}
+
+bool GuardarCarpeta(AppContext& ctx, CarpetaImagen cual, const QString& carpeta)
+{
+    const bool dropBox = cual == CarpetaImagen::DropBox;
+    (dropBox ? ctx.CarpetaDropBox : ctx.CarpetaValProd) = carpeta;
+    return guardar(ctx, dropBox ? QStringLiteral("DropBox") : QStringLiteral("ValProd"), carpeta);
+}
+
 }  // namespace abarrix

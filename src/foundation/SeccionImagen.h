@@ -20,4 +20,11 @@ bool GuardarAjusteImagen(AppContext& ctx, bool ajustar);
 // A flag key of section Imagen ("TresVtas", "Pactual"...) written as "S" or "N", told as above.
 bool GuardarMarcaImagen(AppContext& ctx, const QString& clave, bool marcada);
 
+// The folders the folder chooser sets: where exported files go (key DropBox), or where the
+// legacy product table is read from (key ValProd).
+enum class CarpetaImagen { DropBox, ValProd };
+QString CarpetaConfigurada(const AppContext& ctx, CarpetaImagen cual);
+// Takes the folder into the context and stores it in section Imagen, told as above.
+bool GuardarCarpeta(AppContext& ctx, CarpetaImagen cual, const QString& carpeta);
+
 }  // namespace abarrix

@@ -80,6 +80,11 @@ std::function<bool()> TInicio::verificaPersona()
     return [this] { return Verifica_Persona(m_ctx, *m_clave, m_ctx.UsuarioActual); };
 }
 
+std::function<bool(int)> TInicio::verificaLimpieza()
+{
+    return [this](int nivel) { return Verifica_Limpieza(m_ctx, *m_clave, nivel); };
+}
+
 SegundoUsuario& TInicio::segundoUsuario()
 {
     return *m_clave;

@@ -38,6 +38,8 @@ public:
     std::function<bool(int)> verificaPrivilegios();
     // The operator logged in types their own password again (before changing it).
     std::function<bool()> verificaPersona();
+    // The check of the clean-up operations (Verifica_Limpieza) with this screen's password screen.
+    std::function<bool(int)> verificaLimpieza();
     // The password screen in second-user mode, for the screens that authorise an operation.
     SegundoUsuario& segundoUsuario();
 

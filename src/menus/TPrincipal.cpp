@@ -9,6 +9,7 @@
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
 #include "foundation/ui/TForm_IrConsola.h"
+#include "foundation/ui/TFrm_Directorio.h"
 #include "menus/TSalaVenta.h"
 #include "ui_TPrincipal.h"
 
@@ -53,6 +54,13 @@ void TPrincipal::setServiciosMantencion(std::function<bool()> verificaPersona,
     m_recargarAjustes = std::move(recargarAjustes);
 }
 
+void TPrincipal::setVerificaLimpieza(std::function<bool(int)> verificaLimpieza)
+{
+    m_verificaLimpieza = std::move(verificaLimpieza);
+    if (m_bodega)
+        m_bodega->setVerificaLimpieza(m_verificaLimpieza);
+}
+
 void TPrincipal::cargarIconos()
 {
     const std::array<QString, 4> iconos = IconosMenuPrincipal(m_ctx.root);
@@ -90,8 +98,10 @@ void TPrincipal::abrirBodega()
 {
     if (!m_verificaPrivilegios(1))
         return;
-    if (!m_bodega)
+    if (!m_bodega) {
         m_bodega = std::make_unique<TMenuBodega>(m_ctx, m_verificaPrivilegios, this);
+        m_bodega->setVerificaLimpieza(m_verificaLimpieza);
+    }
     abrir(*m_bodega);
 }
 
@@ -128,7 +138,9 @@ void TPrincipal::elegirCarpeta()
 {
     if (!m_verificaPrivilegios(3))
         return;
-    // The folder chooser TFrm_Directorio opens here, made for this use and freed afterwards.
+    // From here it sets the folder of the legacy product table.
+    TFrm_Directorio directorio(m_ctx, CarpetaImagen::ValProd, this);
+    abrir(directorio);
 }
 
 }  // namespace abarrix

@@ -40,6 +40,8 @@ public:
     // What the maintenance menu needs besides the privilege check: the operator's own password
     // check before "Cambio Clave", and the reload of the settings everywhere after a save.
     void setServiciosMantencion(std::function<bool()> verificaPersona, std::function<void()> recargarAjustes);
+    // The check of the warehouse menu's clearing of negative stock (Verifica_Limpieza).
+    void setVerificaLimpieza(std::function<bool(int)> verificaLimpieza);
 
     // Asks "Desea salir del Sistema?"; No keeps the menu open.
     void reject() override;
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<TMenuBodega> m_bodega;
     std::function<bool()> m_verificaPersona;
     std::function<void()> m_recargarAjustes;
+    std::function<bool(int)> m_verificaLimpieza;
 };
 
 }  // namespace abarrix

@@ -55,6 +55,7 @@ QList<DefInforme> definiciones()
         d(I::DetallePorBoleta, 50, "Detalle de Boletas", {"InfDetVta.rpt"}),
         d(I::DetalleVentas, 50, "Detalle de Ventas", {"DetalleVentas.rpt"}),
         d(I::ResumenVentasFamilia, 101, "Resumen Ventas por Familia", {"VtasFamiliaRes.rpt"}),
+        d(I::InventarioTotalizado, 90, "Inventario Totalizado", {"InfInvTot.rpt", "InfInvTotTodos.rpt"}),
     };
     lista[10].anulado = QStringLiteral("Emision Cancelada");
     return lista;
@@ -254,6 +255,9 @@ InformePreparado movimientosStock(AppContext& ctx)
         case 2: case 4: case 5: case 7: case 11: case 12: salidas += cantidad; break;
         case 3: case 6: case 10: case 25: entradas += cantidad; break;
         case 8: compras += cantidad; break;
+        // A transfer to the floor enters the shop only when made without the warehouse; then
+        // its row moves the shop quantity, otherwise it leaves it as it was.
+        case 9: entradas += q.value(3).toDouble() - q.value(2).toDouble(); break;
         default: break;
         }
         final_ = q.value(3).toDouble();
@@ -582,6 +586,15 @@ InformePreparado utilidadesProducto(AppContext& ctx)
     return listo(p);
 }
 
+// The totalized inventory: one family's products, or ("TODAS") one line per family.
+InformePreparado inventarioTotalizado(AppContext& ctx, const EleccionInforme& eleccion)
+{
+    const bool todas = esFamiliaTodas(eleccion.familia);
+    const QString familia = todas ? QString::fromLatin1(kFamiliaTodas) : eleccion.familia;
+    return listo(pedido(ctx, definicion(InformeCatalogo::InventarioTotalizado).plantillas.value(todas ? 1 : 0),
+                        {V::texto(familia)}));
+}
+
 QList<V> periodoFechaHora(const AppContext& ctx)
 {
     return {desdeFechaHora(ctx), hastaFechaHora(ctx)};
@@ -697,6 +710,8 @@ InformePreparado prepararInforme(AppContext& ctx, InformeCatalogo id, const Elec
         return listo(pedido(ctx, QStringLiteral("InfDetVta.rpt"), periodoFechaHora(ctx) << V::texto(ctx.Caja)));
     case I::DetalleVentas:
         return listo(pedido(ctx, QStringLiteral("DetalleVentas.rpt"), periodoFechaHora(ctx)));
+    case I::InventarioTotalizado:
+        return inventarioTotalizado(ctx, eleccion);
     case I::ResumenVentasFamilia:
         return listo(pedido(ctx, QStringLiteral("VtasFamiliaRes.rpt"),
                             {V::fechaHora(ctx.FechaDesde), V::fechaHora(ctx.FechaHasta)}));

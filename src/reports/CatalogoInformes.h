@@ -12,7 +12,7 @@ struct AppContext;
 
 namespace abarrix::reports {
 
-// Every report of the reports menu, its further reports and the receipts menu.
+// Every report of the reports menu, its further reports, the receipts menu and the warehouse menu.
 enum class InformeCatalogo {
     MovimientosCaja,
     MovimientosStock,
@@ -39,6 +39,7 @@ enum class InformeCatalogo {
     DetallePorBoleta,
     DetalleVentas,
     ResumenVentasFamilia,
+    InventarioTotalizado,  // the warehouse menu's: one family, or every family totalled
 };
 
 // How a report is asked for: the options dialog's mode (none: no dialog) and title, the

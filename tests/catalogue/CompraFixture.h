@@ -80,4 +80,16 @@ inline double valor(Database& db, const QString& sql, const QVariantMap& binds =
     return db.scalar(sql, binds).toDouble();
 }
 
+// A product's stock movements in order of time: type, units, before, after.
+inline QList<QList<double>> movimientosStock(Database& db, const QString& codigo)
+{
+    QList<QList<double>> filas;
+    QSqlQuery q = db.exec("select TIPOOPERACION, CANTIDAD, STOCKINI, STOCKFIN from TRXSTOCK"
+                          " where CODIDBASICO = :c order by HORA",
+                          {{"c", codigo}});
+    while (q.next())
+        filas.append({q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
+    return filas;
+}
+
 }  // namespace abarrix::test

@@ -28,17 +28,7 @@ struct Tienda : test::TiendaCompra {
                         : QList<double>();
     }
 
-    // The product's movement rows in order: type, units, before, after.
-    QList<QList<double>> movimientos(const QString& codigo)
-    {
-        QList<QList<double>> filas;
-        QSqlQuery q = db().exec("select TIPOOPERACION, CANTIDAD, STOCKINI, STOCKFIN from TRXSTOCK"
-                                " where CODIDBASICO = :c order by HORA",
-                                {{"c", codigo}});
-        while (q.next())
-            filas.append({q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
-        return filas;
-    }
+    QList<QList<double>> movimientos(const QString& codigo) { return test::movimientosStock(db(), codigo); }
 };
 
 }  // namespace

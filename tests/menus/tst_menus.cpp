@@ -646,10 +646,9 @@ private slots:
         QTest::newRow("transfer") << "Salidas" << true << QList<int>() << "abarrix::TSalidaBodega" << QStringList();
         QTest::newRow("help") << "Ayuda" << true << QList<int>() << "abarrix::TAyuda" << QStringList();
         QTest::newRow("adjustments refused") << "AjStock" << false << QList<int>{1} << "" << QStringList();
+        QTest::newRow("adjustments") << "AjStock" << true << QList<int>{1} << "abarrix::TAjusteStock" << QStringList();
         QTest::newRow("folder refused") << "F10" << false << QList<int>{3} << "" << QStringList();
-        QTest::newRow("folder") << "F10" << true << QList<int>{3} << "" << noDisponible;
-        QTest::newRow("negative stock") << "Limpieza" << true << QList<int>() << "" << noDisponible;
-        QTest::newRow("inventory") << "Inventario" << true << QList<int>() << "" << noDisponible;
+        QTest::newRow("folder") << "F10" << true << QList<int>{3} << "abarrix::TFrm_Directorio" << QStringList();
         QTest::newRow("stock analysis") << "Dif" << true << QList<int>() << "" << noDisponible;
     }
 

@@ -37,6 +37,7 @@ private slots:
     void movimientosDeCajaSinDatos();
     void movimientosDeStock_data();
     void movimientosDeStock();
+    void movimientosDeStockConTraspasos();
     void cuadroDeMercaderias();
     void cuadroOficialRevaloriza();
     void cuadroSinMovimientos();
@@ -52,7 +53,7 @@ private slots:
 
 void TestCatalogoInformes::cadaBotonTienePlantillaYModo()
 {
-    QCOMPARE(catalogoInformes().size(), 25);
+    QCOMPARE(catalogoInformes().size(), 26);
     QCOMPARE(definicion(InformeCatalogo::ListadoCompras).anulado, QString("Emision Cancelada"));
     QCOMPARE(definicion(InformeCatalogo::Descuentos).anulado, QString("Emisión de Informe Anulada."));
     QVERIFY(!definicion(InformeCatalogo::ListadoProveedores).modo);
@@ -135,6 +136,23 @@ void TestCatalogoInformes::movimientosDeStock()
     QCOMPARE(r.pedido->parametros[3].valor.toString(), codigo == "0001" ? QString("ARROZ 1 KG") : QString("BEBIDA 3 LT"));
     for (int i = 0; i < valores.size(); ++i)
         QCOMPARE(numero(*r.pedido, 4 + i), valores[i]);
+}
+
+// A transfer to the floor leaves the shop quantity as it was, unless made without the
+// warehouse: then its units enter the shop.
+void TestCatalogoInformes::movimientosDeStockConTraspasos()
+{
+    InformesFixture f;
+    f.stock("0002", "2026-03-11 09:00", 9, 5, 3, 3);
+    f.stock("0002", "2026-03-11 10:00", 9, 2, 3, 5);
+    f.periodo();
+    f.ctx.Codigo = "0002";
+    const InformePreparado r = preparar(f, InformeCatalogo::MovimientosStock);
+    QVERIFY(r.pedido);
+    // Opening 6; sold 2, shrinkage 1, 2 in without the warehouse; closing 5.
+    const QList<double> esperados{6, 0, 2, 2, 1, 5};
+    for (int i = 0; i < esperados.size(); ++i)
+        QCOMPARE(numero(*r.pedido, 4 + i), esperados[i]);
 }
 
 void TestCatalogoInformes::cuadroDeMercaderias()
@@ -288,6 +306,14 @@ void TestCatalogoInformes::filtrosYSentinelas()
     QCOMPARE(p.parametros[1].valor.toString(), QString("11/03/26 23:59"));
     p = *preparar(f, InformeCatalogo::AjustesStock, 4).pedido;
     QCOMPARE(p.parametros[2].valor.toString(), QString("10"));
+
+    // The totalized inventory takes its template from the family chosen.
+    p = *preparar(f, InformeCatalogo::InventarioTotalizado, 0, "BEBIDAS").pedido;
+    QVERIFY(p.archivo.endsWith("InfInvTot.rpt"));
+    QCOMPARE(p.parametros[0].valor.toString(), QString("BEBIDAS"));
+    p = *preparar(f, InformeCatalogo::InventarioTotalizado).pedido;
+    QVERIFY(p.archivo.endsWith("InfInvTotTodos.rpt"));
+    QCOMPARE(p.parametros[0].valor.toString(), QString("TODAS"));
 }
 
 void TestCatalogoInformes::mensajesSinInforme_data()

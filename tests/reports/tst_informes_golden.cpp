@@ -57,7 +57,8 @@ void TestInformesGolden::plantilla_data()
                 codigo = "1";
             else if (d.id == InformeCatalogo::CartolaCliente)
                 codigo = "C01";
-            const bool unaFamilia = d.id == InformeCatalogo::Inventario || d.id == InformeCatalogo::VentasFamilia;
+            const bool unaFamilia = d.id == InformeCatalogo::Inventario || d.id == InformeCatalogo::VentasFamilia
+                                    || (d.id == InformeCatalogo::InventarioTotalizado && i == 0);
             QTest::newRow(qPrintable(d.plantillas[i])) << int(d.id) << i << (unaFamilia ? "ABARROTES" : "TODAS") << codigo;
         }
 }

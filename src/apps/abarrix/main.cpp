@@ -126,6 +126,7 @@ int main(int argc, char* argv[])
     TPrincipal principal(ctx, inicio.verificaPrivilegios());
     inicio.setMenuPrincipal([&principal] { principal.exec(); });
     principal.setServiciosMantencion(inicio.verificaPersona(), [&ctx, &fonts] { RecargarAjustes(ctx, fonts); });
+    principal.setVerificaLimpieza(inicio.verificaLimpieza());
     // The other screens are created the first time they are shown and then kept. Where one
     // refers to another, the order is this: TPrincipal (its button glyphs from ico1..ico4),
     // TSalaVenta, TIngresoClave, TAjusteCaja, TIngresoProductosCompra, TMenuMantencion,
