@@ -39,6 +39,7 @@ enum class InformeCatalogo {
     DetallePorBoleta,
     DetalleVentas,
     ResumenVentasFamilia,
+    ListaCompras,
 };
 
 // How a report is asked for: the options dialog's mode (none: no dialog) and title, the
