@@ -96,7 +96,8 @@ void Historia::generar(Database& db) const
     t.commit();
 }
 
-TiendaConHistoria::TiendaConHistoria()
+TiendaConHistoria::TiendaConHistoria(const QString& conexion)
+    : base(dir.path() + QStringLiteral("/historia.fdb"), conexion)
 {
     Historia{}.generar(base.db());
     ctx.CajaActual = QStringLiteral("CAJA1");

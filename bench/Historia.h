@@ -35,7 +35,8 @@ struct TiendaConHistoria {
     test::ScriptedPrompter prompter;
     AppContext ctx{platform::DataRoot(dir.path()), base.db(), prompter};
 
-    TiendaConHistoria();
+    // `conexion` names its connection, so more than one shop can be open in a run.
+    explicit TiendaConHistoria(const QString& conexion = QStringLiteral("bench_historia"));
 };
 TiendaConHistoria& tiendaConHistoria();
 

@@ -2,7 +2,6 @@
 #include "ui_TForm_MasInf.h"
 
 #include "foundation/AppContext.h"
-#include "foundation/Prompter.h"
 #include "foundation/ui/Keyboard.h"
 #include "reports/ui/EmisionInforme.h"
 
@@ -15,17 +14,19 @@ TForm_MasInf::TForm_MasInf(AppContext& ctx, TDatosInforme& opciones, reports::Sa
     PantallaCompleta(this);
     PrepararPantalla(this, ctx);
     ui->Espere->hide();
-    connect(ui->ProdVendidos, &QPushButton::clicked, this, [this] {
-        if (!EmitirInforme(m_ctx, m_opciones, m_salida, reports::InformeCatalogo::ProductosVendidos, ui->Espere))
-            ui->Terminar->setFocus();
-    });
-    connect(ui->ListaCompras, &QPushButton::clicked, this,
-            [this] { m_ctx.prompter.information(QStringLiteral("Pantalla aún no disponible.")); });
+    connect(ui->ProdVendidos, &QPushButton::clicked, this, [this] { emitir(reports::InformeCatalogo::ProductosVendidos); });
+    connect(ui->ListaCompras, &QPushButton::clicked, this, [this] { emitir(reports::InformeCatalogo::ListaCompras); });
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
     (new EnterNavigator(this))->setCancelButton(ui->Terminar);
 }
 
 TForm_MasInf::~TForm_MasInf() = default;
+
+void TForm_MasInf::emitir(reports::InformeCatalogo id)
+{
+    if (!EmitirInforme(m_ctx, m_opciones, m_salida, id, ui->Espere))
+        ui->Terminar->setFocus();
+}
 
 void TForm_MasInf::showEvent(QShowEvent* event)
 {

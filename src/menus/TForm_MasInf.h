@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ui/Pantalla.h"
+#include "reports/CatalogoInformes.h"
 
 #include <memory>
 
@@ -18,8 +19,7 @@ class SalidaInforme;
 }
 
 // "Mas Informes": the products sold in a period (the merchandise table kept to the products with
-// sales). "Lista de Compras " shows only when the shop's setting asks for it and only says it is
-// not available yet.
+// sales) and, when the shop's setting shows "Lista de Compras ", the products bought in a period.
 class TForm_MasInf : public Pantalla {
     Q_OBJECT
 public:
@@ -30,6 +30,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void emitir(reports::InformeCatalogo id);
+
     std::unique_ptr<Ui::TForm_MasInf> ui;
     AppContext& m_ctx;
     TDatosInforme& m_opciones;

@@ -3,13 +3,11 @@
 #include "data/Database.h"
 #include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
-#include "foundation/Money.h"
 #include "reports/OpcionesInforme.h"
 #include "reports/TextoFecha.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
 #include <QSqlQuery>
 
 namespace abarrix::reports {
@@ -56,6 +54,7 @@ QList<DefInforme> definiciones()
         d(I::DetalleVentas, 50, "Detalle de Ventas", {"DetalleVentas.rpt"}),
         d(I::ResumenVentasFamilia, 101, "Resumen Ventas por Familia", {"VtasFamiliaRes.rpt"}),
         d(I::InventarioTotalizado, 90, "Inventario Totalizado", {"InfInvTot.rpt", "InfInvTotTodos.rpt"}),
+        d(I::ListaCompras, 100, "Lista de Compras", {"ListaCompras.rpt"}),
     };
     lista[10].anulado = QStringLiteral("Emision Cancelada");
     return lista;
@@ -272,164 +271,17 @@ InformePreparado movimientosStock(AppContext& ctx)
 
 // ---------------------------------------------------------------- merchandise table
 
-struct FilaCuadro {
-    QString descripcion;
-    double precioCosto = 0, precioVenta = 0;   // the product's net cost and price
-    double valorCosto = 0, valorVenta = 0;     // the product's valuation prices
-    double saldoAnt = 0, compras = 0, ventas = 0, mermas = 0, otrasEntradas = 0, otrasSalidas = 0;
-    double saldoProx = 0, existCosto = 0, existVenta = 0, ventasCosto = 0, ventasVenta = 0;
-    bool primer = false;
-};
-
-using Cuadro = QMap<QString, FilaCuadro>;
-
-Cuadro productosCuadro(Database& db)
-{
-    Cuadro cuadro;
-    QSqlQuery q = db.exec(QStringLiteral(
-        "select CODIDBASICO, DESCRIPCION, COSTONETO, PRECIONETO, EXISTPCOSTO, EXISTPVENTA from MAESPRDT "
-        " where CODIDBASICO not in ('8000', '8010')"));
-    while (q.next()) {
-        FilaCuadro& f = cuadro[q.value(0).toString()];
-        f.descripcion = q.value(1).toString();
-        f.precioCosto = q.value(2).toDouble();
-        f.precioVenta = q.value(3).toDouble();
-        f.valorCosto = q.value(4).toDouble();
-        f.valorVenta = q.value(5).toDouble();
-    }
-    return cuadro;
-}
-
-// Units by movement type; opening balance from the first movement, closing from the last.
-bool movimientosCuadro(Database& db, const QVariantMap& periodo, Cuadro& cuadro)
-{
-    QSqlQuery q = db.exec(QStringLiteral(
-        "select CODIDBASICO, TIPOOPERACION, CANTIDAD, STOCKINI, STOCKFIN from TRXSTOCK "
-        " where FECHA >= :Desde and FECHA < :Hasta order by FECHA, HORA"), periodo);
-    bool hay = false;
-    while (q.next()) {
-        hay = true;
-        const auto it = cuadro.find(q.value(0).toString());
-        if (it == cuadro.end())
-            continue;
-        FilaCuadro& f = *it;
-        if (!f.primer) {
-            f.primer = true;
-            f.saldoAnt = q.value(3).toDouble();
-        }
-        f.saldoProx = q.value(4).toDouble();
-        const double cantidad = q.value(2).toDouble();
-        switch (q.value(1).toInt()) {
-        case 0: case 1: case 27: case 28: f.ventas += cantidad; break;
-        case 3: case 25: f.ventas -= cantidad; break;
-        case 8: f.compras += cantidad; break;
-        case 2: case 12: f.mermas += cantidad; break;
-        case 4: case 5: case 11: f.otrasSalidas += cantidad; break;
-        case 10: f.otrasEntradas += cantidad; break;
-        default: break;
-        }
-    }
-    return hay;
-}
-
-void valoresCuadro(Database& db, const QVariantMap& periodo, Cuadro& cuadro)
-{
-    QSqlQuery q = db.exec(QStringLiteral(
-        "select t.TIPOOPERACION, x.CODIDBASICO, x.CANTIDAD, x.PRECIONETO, x.COSTONETO "
-        "  from TOTOPERC t join TRXSOPER x on x.NROOPERACION = t.NROOPERACION "
-        " where t.FECHA >= :Desde and t.FECHA < :Hasta and t.TIPOOPERACION in (0, 1, 27, 28, 3, 25, 2)"), periodo);
-    while (q.next()) {
-        const auto it = cuadro.find(q.value(1).toString());
-        if (it == cuadro.end())
-            continue;
-        const double cantidad = q.value(2).toDouble();
-        const double venta = money::round(cantidad * q.value(3).toDouble());
-        const double costo = money::round(cantidad * q.value(4).toDouble());
-        const int tipo = q.value(0).toInt();
-        if (tipo == 2) {
-            it->existCosto -= costo;
-            it->existVenta -= venta;
-        } else {
-            const double signo = tipo == 3 || tipo == 25 ? -1 : 1;
-            it->ventasVenta += signo * venta;
-            it->ventasCosto += signo * costo;
-        }
-    }
-}
-
-void saldosSinMovimiento(Database& db, Cuadro& cuadro)
-{
-    QSqlQuery q = db.exec(QStringLiteral("select CODIDBASICO, ACTUALNEGOCIO from MAESTOCK"));
-    while (q.next()) {
-        const auto it = cuadro.find(q.value(0).toString());
-        if (it == cuadro.end() || it->primer)
-            continue;
-        it->primer = true;
-        it->saldoAnt = it->saldoProx = money::round(q.value(1).toDouble());
-    }
-}
-
-void comprasCuadro(Database& db, const QVariantMap& periodo, Cuadro& cuadro)
-{
-    QSqlQuery q = db.exec(QStringLiteral(
-        "select c.ESCOMPRA, p.CODIDBASICO, p.CANTIDAD, p.COSTONETO, p.PVENTAAUX, p.MARGEN "
-        "  from COMPRAS c join PRODCOMP p on p.NRODOCUMENTO = c.NRODOC "
-        " where c.FECHA >= :Desde and c.FECHA < :Hasta"), periodo);
-    while (q.next()) {
-        const auto it = cuadro.find(q.value(1).toString());
-        if (it == cuadro.end())
-            continue;
-        const double cantidad = q.value(2).toDouble();
-        const double costoNeto = q.value(3).toDouble();
-        const double pventa = q.value(4).toDouble();
-        const double costo = money::round(cantidad * costoNeto);
-        const double venta = pventa != 0 ? money::round(cantidad * pventa)
-                                         : money::round(cantidad * costoNeto * (1 + q.value(5).toDouble() / 100));
-        const double signo = q.value(0).toInt() != 0 ? -1 : 1;
-        it->existCosto += signo * costo;
-        it->existVenta += signo * venta;
-    }
-}
-
-void escribirCuadro(Database& db, const Cuadro& cuadro, bool soloVendidos)
-{
-    db.exec(QStringLiteral("delete from CUADRO"));
-    for (auto it = cuadro.cbegin(); it != cuadro.cend(); ++it) {
-        const FilaCuadro& f = *it;
-        if (soloVendidos && f.ventas == 0)
-            continue;
-        // The valuation: the stock at the start at the valuation prices, or at today's.
-        const bool valorPropio = f.valorCosto != 0;
-        db.exec(QStringLiteral(
-            "insert into CUADRO (CODIGO, DESCRIPCION, UE, PRECIOCOSTO, PRECIOVENTA, SALDOANT, COMPRASMES, "
-            " VENTASMES, MERMASDEV, OTRASENTRADAS, OTRASSALIDAS, TOTALEXIST, SALDOPROXMES, EXISTPCOSTO, "
-            " EXISTPVENTA, SALDOPCOSTO, SALDOPVENTA, VENTASPCOSTO, VENTASPVENTA, PRIMERSALDOANT) "
-            "values (:C, :D, 'NR', :PC, :PV, :SA, :CO, :VE, :ME, :OE, :OS, :TE, :SP, :EC, :EV, :SC, :SV, :VC, :VV, :PR)"),
-            {{"C", it.key()}, {"D", f.descripcion}, {"PC", f.precioCosto}, {"PV", f.precioVenta},
-             {"SA", f.saldoAnt}, {"CO", f.compras}, {"VE", f.ventas}, {"ME", f.mermas},
-             {"OE", f.otrasEntradas}, {"OS", f.otrasSalidas}, {"TE", f.saldoAnt + f.compras - f.mermas},
-             {"SP", f.saldoProx},
-             {"EC", f.existCosto + f.saldoAnt * (valorPropio ? f.valorCosto : f.precioCosto)},
-             {"EV", f.existVenta + f.saldoAnt * (valorPropio ? f.valorVenta : f.precioVenta)},
-             {"SC", f.precioCosto * f.saldoProx}, {"SV", f.precioVenta * f.saldoProx},
-             {"VC", f.ventasCosto}, {"VV", f.ventasVenta}, {"PR", f.primer ? 1 : 0}});
-    }
-}
-
 InformePreparado cuadroMercaderia(AppContext& ctx, const EleccionInforme& eleccion, bool soloVendidos)
 {
-    const QVariantMap periodo = periodoDias(ctx);
+    QVariantMap binds = periodoDias(ctx);
+    binds.insert(QStringLiteral("Vendidos"), soloVendidos ? 1 : 0);
+    binds.insert(QStringLiteral("Oficial"), eleccion.indice == 1 ? 1 : 0);  // "Oficial": today's prices value the next table
     Transaction t(ctx.db);
-    Cuadro cuadro = productosCuadro(ctx.db);
-    if (!movimientosCuadro(ctx.db, periodo, cuadro))
+    QSqlQuery q = ctx.db.exec(QStringLiteral("execute procedure GENERACUADRO(:Desde, :Hasta, :Vendidos, :Oficial)"), binds);
+    const bool hay = q.next() && q.value(0).toInt() != 0;
+    q.finish();
+    if (!hay)
         return mensaje(kSinInfoPeriodo);
-    valoresCuadro(ctx.db, periodo, cuadro);
-    saldosSinMovimiento(ctx.db, cuadro);
-    comprasCuadro(ctx.db, periodo, cuadro);
-    escribirCuadro(ctx.db, cuadro, soloVendidos);
-    if (eleccion.indice == 1)  // "Oficial": today's prices value the next table
-        ctx.db.exec(QStringLiteral("update MAESPRDT set EXISTPCOSTO = COSTONETO, EXISTPVENTA = PRECIONETO "
-                                   " where CODIDBASICO not in ('8000', '8010')"));
     t.commit();
     return listo(pedido(ctx, soloVendidos ? QStringLiteral("prodvendidos.rpt") : QStringLiteral("cuadrome.rpt"),
                         {V::fechaHora(ctx.FechaDesde), V::fechaHora(ctx.FechaHasta)}));
@@ -437,63 +289,21 @@ InformePreparado cuadroMercaderia(AppContext& ctx, const EleccionInforme& elecci
 
 // ---------------------------------------------------------------- sales by family
 
-struct FilaFamilia {
-    QString descripcion;
-    double contado = 0, credito = 0, devContado = 0, devCredito = 0;
-};
-
 InformePreparado ventasFamilia(AppContext& ctx, const EleccionInforme& eleccion)
 {
     const bool todas = esFamiliaTodas(eleccion.familia);
     const PedidoInforme p = pedido(ctx, QStringLiteral("VtasFamilia.rpt"),
                                    {V::texto(ctx.FechaDesde), V::texto(ctx.FechaHasta),
                                     V::texto(todas ? QString::fromLatin1(kFamiliaTodas) : eleccion.familia)});
+    QVariantMap binds = periodoDias(ctx);
+    binds.insert(QStringLiteral("Fam"), todas ? QString() : eleccion.familia);
     Transaction t(ctx.db);
-    ctx.db.exec(QStringLiteral("delete from RANKFAM"));
-    QMap<QString, FilaFamilia> filas;
-    QSqlQuery productos = ctx.db.exec(QStringLiteral(
-        "select CODIDBASICO, DESCRIPCION from MAESPRDT where CODIDBASICO not in ('8000', '8010') "
-        "   and (:Todas = 1 or FAMILIA = :Fam)"),
-        {{QStringLiteral("Todas"), todas ? 1 : 0}, {QStringLiteral("Fam"), eleccion.familia}});
-    while (productos.next())
-        filas[productos.value(0).toString()].descripcion = productos.value(1).toString();
-    if (filas.isEmpty()) {
-        t.commit();
-        return {p, QString::fromUtf8(kFamiliaSinProductos)};
-    }
-    QSqlQuery q = ctx.db.exec(QStringLiteral(
-        "select xp.CODIDBASICO, tr.FORMAPAGO, tr.TIPOOPERACION, tr.NROOPERCREDITO, "
-        "       xp.CANTIDAD * xp.PRECIOVENTA - xp.DESCUENTO as TOTAL "
-        "  from TRXSOPER xp join TOTOPERC tr on tr.NROOPERACION = xp.NROOPERACION "
-        " where tr.FECHA >= :Desde and tr.FECHA < :Hasta"), periodoDias(ctx));
-    while (q.next()) {
-        const auto it = filas.find(q.value(0).toString());
-        if (it == filas.end())
-            continue;
-        const double total = money::round(q.value(4).toDouble());
-        const double contado = money::round(q.value(3).toDouble());
-        switch (q.value(2).toInt()) {
-        case 0: it->contado += total; break;
-        case 1:
-            if (q.value(1).toInt() == 3) {
-                it->credito += total - contado;
-                it->contado += contado;
-            } else {
-                it->credito += total;
-            }
-            break;
-        case 3: it->devContado += total; break;
-        case 25: it->devCredito += total; break;
-        default: break;
-        }
-    }
-    for (auto it = filas.cbegin(); it != filas.cend(); ++it)
-        if (it->contado != 0 || it->credito != 0)
-            ctx.db.exec(QStringLiteral("insert into RANKFAM (CODIGO, DESCRIPCION, VTACTDO, VTACRED, DEVCTDO, DEVCRED) "
-                                       "values (:C, :D, :VC, :VR, :DC, :DR)"),
-                        {{"C", it.key()}, {"D", it->descripcion}, {"VC", it->contado}, {"VR", it->credito},
-                         {"DC", it->devContado}, {"DR", it->devCredito}});
+    QSqlQuery q = ctx.db.exec(QStringLiteral("execute procedure GENERAVENTASFAMILIA(:Desde, :Hasta, :Fam)"), binds);
+    const bool conProductos = q.next() && q.value(0).toInt() > 0;
+    q.finish();
     t.commit();
+    if (!conProductos)
+        return {p, QString::fromUtf8(kFamiliaSinProductos)};
     return listo(p);
 }
 
@@ -556,6 +366,18 @@ InformePreparado productosPorFamilia(AppContext& ctx, const QString& plantilla, 
     PedidoInforme p = pedido(ctx, plantilla,
                              {V::fechaHora(QDateTime::currentDateTime()), V::fechaHora(QDateTime::currentDateTime()),
                               V::texto(todas ? QString::fromLatin1(kTodos) : eleccion.familia)});
+    p.filtro = todas ? PedidoInforme::Filtro::Ninguno : PedidoInforme::Filtro::Nombrado;
+    p.nombreFiltro = QStringLiteral("Familia");
+    return listo(p);
+}
+
+// The products bought in the period, of one family through the template's filter "Familia" or of all.
+InformePreparado listaCompras(AppContext& ctx, const EleccionInforme& eleccion)
+{
+    const bool todas = esFamiliaTodas(eleccion.familia);
+    PedidoInforme p = pedido(ctx, QStringLiteral("ListaCompras.rpt"),
+                             {V::fecha(ctx.FechaDesde), V::fecha(ctx.FechaHasta),
+                              V::texto(todas ? QString::fromLatin1(kFamiliaTodas) : eleccion.familia)});
     p.filtro = todas ? PedidoInforme::Filtro::Ninguno : PedidoInforme::Filtro::Nombrado;
     p.nombreFiltro = QStringLiteral("Familia");
     return listo(p);
@@ -715,6 +537,8 @@ InformePreparado prepararInforme(AppContext& ctx, InformeCatalogo id, const Elec
     case I::ResumenVentasFamilia:
         return listo(pedido(ctx, QStringLiteral("VtasFamiliaRes.rpt"),
                             {V::fechaHora(ctx.FechaDesde), V::fechaHora(ctx.FechaHasta)}));
+    case I::ListaCompras:
+        return listaCompras(ctx, eleccion);
     }
     return {};
 }

@@ -40,6 +40,7 @@ enum class InformeCatalogo {
     DetalleVentas,
     ResumenVentasFamilia,
     InventarioTotalizado,  // the warehouse menu's: one family, or every family totalled
+    ListaCompras,
 };
 
 // How a report is asked for: the options dialog's mode (none: no dialog) and title, the

@@ -2,6 +2,7 @@
 #include "SalidaGrabada.h"
 
 #include "menus/TFormMenuBoletas.h"
+#include "menus/TForm_MasInf.h"
 #include "menus/TMenuInformes.h"
 #include "reports/ui/TDatosInforme.h"
 
@@ -68,6 +69,7 @@ private slots:
     void dialogoAnulado();
     void movimientosDeCajaPorTeclado();
     void errorSeMuestra();
+    void listaDeCompras();
     void boletasPideSupervisor();
     void ventasPorBoletaConHoras();
 };
@@ -122,6 +124,34 @@ void TestMenuInformes::errorSeMuestra()
     QTRY_COMPARE(m.f.prompter.entries().size(), 1);
     QVERIFY2(m.f.prompter.entries()[0].icon == Prompter::Icon::Error, qPrintable(m.f.prompter.texts().join("|")));
     QVERIFY(m.salida.vistos.isEmpty());
+}
+
+void TestMenuInformes::listaDeCompras()
+{
+    // "Mas Informes", shown with "Lista de Compras " by the shop's setting: the products bought
+    // in the period, through the options dialog.
+    MenuAbierto m;
+    m.f.ctx.MostrarListaCom = true;
+    QVERIFY(m.abrir());
+    bool visible = false;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* mas = qobject_cast<TForm_MasInf*>(QApplication::activeModalWidget());
+        if (!mas || QApplication::activeWindow() != mas)
+            return;
+        vigia.stop();
+        auto* boton = mas->findChild<QPushButton*>("ListaCompras");
+        visible = boton->isVisible();
+        conDialogo(boton, enterHastaCerrar);
+        QTest::keyClick(mas, Qt::Key_Escape);
+    });
+    vigia.start();
+    QTest::mouseClick(m.boton("MasInformes"), Qt::LeftButton);
+    QVERIFY(visible);
+    QTRY_COMPARE(m.salida.vistos.size(), 1);
+    QVERIFY(m.salida.vistos[0].html.contains("Lista de Compras"));
+    QVERIFY(m.f.prompter.texts().isEmpty());
 }
 
 void TestMenuInformes::boletasPideSupervisor()

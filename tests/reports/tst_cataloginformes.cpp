@@ -42,6 +42,11 @@ private slots:
     void cuadroOficialRevaloriza();
     void cuadroSinMovimientos();
     void productosVendidos();
+    void cuadroTraspasos_data();
+    void cuadroTraspasos();
+    void cuadroSaldosYCompras();
+    void cuadroOficialValorizaElSiguiente();
+    void ventasPorFamiliaBordes();
     void ventasPorFamilia();
     void familiaSinProductos();
     void ranking();
@@ -53,7 +58,7 @@ private slots:
 
 void TestCatalogoInformes::cadaBotonTienePlantillaYModo()
 {
-    QCOMPARE(catalogoInformes().size(), 26);
+    QCOMPARE(catalogoInformes().size(), 27);
     QCOMPARE(definicion(InformeCatalogo::ListadoCompras).anulado, QString("Emision Cancelada"));
     QCOMPARE(definicion(InformeCatalogo::Descuentos).anulado, QString("Emisión de Informe Anulada."));
     QVERIFY(!definicion(InformeCatalogo::ListadoProveedores).modo);
@@ -212,6 +217,101 @@ void TestCatalogoInformes::productosVendidos()
     QVERIFY(r.pedido->archivo.endsWith("prodvendidos.rpt"));
     QCOMPARE(f.base.db().scalar("select count(*) from CUADRO").toInt(), 3);
     QCOMPARE(f.base.db().scalar("select count(*) from CUADRO where CODIGO = '0004'").toInt(), 0);
+}
+
+void TestCatalogoInformes::cuadroTraspasos_data()
+{
+    QTest::addColumn<double>("inicial");
+    QTest::addColumn<double>("final_");
+    QTest::addColumn<double>("entradas");
+    // A transfer that bypassed the warehouse added to the shop; one inside the shop did not.
+    QTest::newRow("sin bodega") << 10.0 << 13.0 << 3.0;
+    QTest::newRow("de bodega a sala") << 10.0 << 10.0 << 0.0;
+}
+
+void TestCatalogoInformes::cuadroTraspasos()
+{
+    QFETCH(double, inicial);
+    QFETCH(double, final_);
+    QFETCH(double, entradas);
+    InformesFixture f;
+    f.periodo();
+    f.stock("0001", "2026-03-11 22:00", 9, 3, inicial, final_);
+    QVERIFY(preparar(f, InformeCatalogo::CuadroMercaderia).pedido);
+    QCOMPARE(cuadro(f, "0001", "OTRASENTRADAS"), entradas);
+    QCOMPARE(cuadro(f, "0001", "SALDOPROXMES"), final_);
+    QCOMPARE(cuadro(f, "0001", "VENTASMES"), 1.0);
+}
+
+void TestCatalogoInformes::cuadroSaldosYCompras()
+{
+    InformesFixture f;
+    f.periodo();
+    // Without movements: both balances are the shop stock in whole units, halves to even; a
+    // product without a stock row starts and ends at nothing.
+    f.producto("0004", "SAL", "ABARROTES", 100, 84, 200, 168, 2.5, 0, 0);
+    f.producto("0005", "TE", "ABARROTES", 100, 84, 200, 168, 0, 0, 0);
+    f.base.db().exec("delete from MAESTOCK where CODIDBASICO = '0005'");
+    // A return to the supplier at its own sale price, and a purchase valued by its margin.
+    f.base.db().exec("insert into COMPRAS (NRODOC, FECHA, HORA, RUTPROVEEDOR, TIPODOC, NROFACTURA, ESCOMPRA, TOTAL) "
+                     "values (2, '2026-03-11 09:00', '2026-03-11 09:00', '76123456-0', 1, 5502, 1, 0)");
+    f.base.db().exec("insert into PRODCOMP (NRODOCUMENTO, CODIDBASICO, CANTIDAD, COSTONETO, MARGEN, PVENTAAUX) "
+                     "values (2, '0004', 2, 84.25, 50, 170.5)");
+    f.base.db().exec("insert into PRODCOMP (NRODOCUMENTO, CODIDBASICO, CANTIDAD, COSTONETO, MARGEN, PVENTAAUX) "
+                     "values (1, '0002', 3, 100.5, 50, 0)");
+    QVERIFY(preparar(f, InformeCatalogo::CuadroMercaderia).pedido);
+    QCOMPARE(cuadro(f, "0004", "SALDOANT"), 2.0);
+    QCOMPARE(cuadro(f, "0004", "SALDOPROXMES"), 2.0);
+    QCOMPARE(cuadro(f, "0004", "PRIMERSALDOANT"), 1.0);
+    QCOMPARE(cuadro(f, "0005", "SALDOANT"), 0.0);
+    QCOMPARE(cuadro(f, "0005", "PRIMERSALDOANT"), 0.0);
+    // round(2 × 84.25) = 168 (168.5 to even), round(2 × 170.5) = 341, both taken off.
+    QCOMPARE(cuadro(f, "0004", "EXISTPCOSTO"), -168.0 + 2 * 84);
+    QCOMPARE(cuadro(f, "0004", "EXISTPVENTA"), -341.0 + 2 * 168);
+    // round(3 × 100.5) = 302 (301.5 to even); the sale value 3 × 100.5 × 1.5 = 452.25.
+    QCOMPARE(cuadro(f, "0002", "EXISTPCOSTO"), -588.0 + 302 + 6 * 588);
+    QCOMPARE(cuadro(f, "0002", "EXISTPVENTA"), -840.0 + 452 + 6 * 840);
+}
+
+void TestCatalogoInformes::cuadroOficialValorizaElSiguiente()
+{
+    InformesFixture f;
+    f.periodo();
+    QVERIFY(preparar(f, InformeCatalogo::CuadroMercaderia, 1).pedido);
+    // Prices change after the official table: the next one values the opening stock at the
+    // prices the official table kept, and the closing stock at today's.
+    f.base.db().exec("update MAESPRDT set COSTONETO = 1000, PRECIONETO = 2000 where CODIDBASICO = '0001'");
+    QVERIFY(preparar(f, InformeCatalogo::CuadroMercaderia).pedido);
+    QCOMPARE(cuadro(f, "0001", "EXISTPCOSTO"), 12.0 * 672);
+    QCOMPARE(cuadro(f, "0001", "EXISTPVENTA"), 12.0 * 1008);
+    QCOMPARE(cuadro(f, "0001", "SALDOPCOSTO"), 10.0 * 1000);
+    QCOMPARE(cuadro(f, "0001", "PRECIOVENTA"), 2000.0);
+}
+
+void TestCatalogoInformes::ventasPorFamiliaBordes()
+{
+    InformesFixture f;
+    f.periodo();
+    // A credit sale without a cash part, a credit return, a line at half a peso, and a product
+    // with returns only, which stays out.
+    f.producto("0004", "SAL", "ABARROTES", 100, 84, 200, 168, 5, 0, 0);
+    f.operacion(6, 1, "2026-03-11 10:00", 2000, 0, 2000, 1, 104, 0);
+    f.linea(6, "0002", 2, 1000, 840, 700, 0);
+    f.operacion(7, 25, "2026-03-11 11:00", 1000, 0, 1000, 1, 0, 0);
+    f.linea(7, "0002", 1, 1000, 840, 700, 0);
+    f.operacion(8, 0, "2026-03-11 12:00", 1001, 0, 1001, 0, 105, 0);
+    f.linea(8, "0003", 0.5, 1001, 840, 700, 0);
+    f.operacion(9, 3, "2026-03-11 13:00", 200, 0, 200, 0, 0, 0);
+    f.linea(9, "0004", 1, 200, 168, 100, 0);
+    preparar(f, InformeCatalogo::VentasFamilia);
+    const auto valor = [&](const char* codigo, const char* columna) {
+        return f.base.db().scalar(QString("select %1 from RANKFAM where CODIGO = :c").arg(columna), {{"c", codigo}}).toDouble();
+    };
+    QCOMPARE(valor("0002", "VTACTDO"), 1800.0);
+    QCOMPARE(valor("0002", "VTACRED"), 2000.0);
+    QCOMPARE(valor("0002", "DEVCRED"), 1000.0);
+    QCOMPARE(valor("0003", "VTACTDO"), 2490.0 + 1000 + 500);  // 500.5 to even
+    QCOMPARE(f.base.db().scalar("select count(*) from RANKFAM where CODIGO = '0004'").toInt(), 0);
 }
 
 void TestCatalogoInformes::ventasPorFamilia()

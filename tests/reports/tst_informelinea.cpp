@@ -120,6 +120,12 @@ void TestInformeLinea::programa_data()
     QTest::newRow("caja en csv") << QStringList{"InfMovCaja", "--desde", "10/03/2026", "--hasta", "11/03/2026",
                                                 "--caja", "CAJA1", "-o", "caja.csv"}
                                  << 0 << "Ventas;7490";
+    QTest::newRow("caja en pdf") << QStringList{"InfMovCaja", "--desde", "10/03/2026", "--hasta", "10/03/2026",
+                                                "--caja", "CAJA1", "-o", "caja.pdf"}
+                                 << 0 << "%PDF";
+    QTest::newRow("caja en xlsx") << QStringList{"InfMovCaja", "--desde", "10/03/2026", "--hasta", "11/03/2026",
+                                                 "--caja", "CAJA1", "-o", "caja.xlsx"}
+                                  << 0 << "PK";
     QTest::newRow("cuadro en pdf") << QStringList{"cuadrome", "--desde", "10/03/2026", "--hasta", "11/03/2026", "-o", "cuadro.pdf"}
                                    << 0 << "%PDF";
     QTest::newRow("cuadro en xlsx") << QStringList{"cuadrome", "--desde", "10/03/2026", "--hasta", "11/03/2026", "-o", "cuadro.xlsx"}

@@ -1,4 +1,5 @@
 #include "catalogue/Demo.h"
+#include "catalogue/DemoHistoria.h"
 #include "data/ConexionBD.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
@@ -103,9 +104,12 @@ int main(int argc, char* argv[])
 
     QtApplicationFonts fonts;
     try {
-        if (tiendaDemo && demo::llenarTienda(db, HashClave))
+        const bool demoNueva = tiendaDemo && demo::llenarTienda(db, HashClave);
+        if (demoNueva)
             demo::prepararConfig(ctx.root.configIni());
         ActualizaVarios(ctx);
+        if (demoNueva)
+            demo::generarHistoria(ctx, QDate::currentDate());
         // A new database starts with the owner's account, its password a setting.
         IniFile config(ctx.root.configIni());
         config.load();
