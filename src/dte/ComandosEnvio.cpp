@@ -52,16 +52,17 @@ int ComandoCola(Database& db, QTextStream& out, QTextStream& err)
                    .arg(QStringLiteral("Folios"))
             << Qt::endl;
         for (const FilaEnvio& f : cola) {
-            out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7")
-                       .arg(f.id, 6)
-                       .arg(textoMomento(f.creado), -16)
-                       .arg(f.estado, -9)
-                       .arg(f.trackId, -15)
-                       .arg(f.intentos, 8)
-                       .arg(textoMomento(f.proximoIntento), -16)
-                       .arg(f.folios)
-                       .trimmed()
-                << Qt::endl;
+            QString linea = QStringLiteral("%1  %2  %3  %4  %5  %6  %7")
+                                .arg(f.id, 6)
+                                .arg(textoMomento(f.creado), -16)
+                                .arg(f.estado, -9)
+                                .arg(f.trackId, -15)
+                                .arg(f.intentos, 8)
+                                .arg(textoMomento(f.proximoIntento), -16)
+                                .arg(f.folios);
+            while (linea.endsWith(QLatin1Char(' ')))
+                linea.chop(1);
+            out << linea << Qt::endl;
             if (!f.respuesta.isEmpty() && f.estado != QLatin1String("ACEPTADO"))
                 out << QStringLiteral("        Respuesta: ") << f.respuesta << Qt::endl;
         }

@@ -9,9 +9,11 @@
 #include "dte/ui/TColaDte.h"
 #include "foundation/AppContext.h"
 #include "reports/Informe.h"
+#include "sales/ImpresionBoleta.h"
 
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTextStream>
@@ -75,7 +77,7 @@ private slots:
         QVERIFY(lineas.first().contains("Estado"));
         QVERIFY(lineas.first().contains("Track ID"));
         // Newest first; a pending envelope with its folios, tries, next try and the failure.
-        const int i = int(lineas.indexOf(QRegularExpression(QStringLiteral("^ +%1 .*PENDIENTE").arg(c.pendiente))));
+        const int i = int(lineas.indexOf(QRegularExpression(QStringLiteral("^ +%1 .*PENDIENTE.*").arg(c.pendiente))));
         QVERIFY2(i > 0, qPrintable(s.texto));
         QVERIFY(lineas[i].contains("07/03/2026 10:05"));
         QVERIFY(lineas[i].endsWith("1201, 1202"));

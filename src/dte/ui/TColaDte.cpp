@@ -106,7 +106,8 @@ void TColaDte::mostrarEnvio()
                                              QStringLiteral("Total")});
     m_docs.clear();
     const int fila = ui->GrillaEnvios->currentIndex().row();
-    ui->Respuesta->setText(fila >= 0 && fila < m_cola.size() ? m_cola[fila].respuesta : QString());
+    const QString respuesta = fila >= 0 && fila < m_cola.size() ? m_cola[fila].respuesta : QString();
+    ui->Respuesta->setText(respuesta.isEmpty() ? QString() : QStringLiteral("Respuesta del SII: ") + respuesta);
     if (const int id = envioElegido()) {
         try {
             m_docs = documentosDeEnvio(m_ctx.db, id);
