@@ -355,33 +355,36 @@ void EnvioSii::atender(int id)
         consultar(id, xml, trackId, intentos);
 }
 
-QString EnvioSii::tokenOFallo(int id, int intentos)
+std::optional<RespuestaSii> EnvioSii::conToken(int id, int intentos,
+                                               const std::function<RespuestaSii(const QString&)>& llamada)
 {
     RespuestaSii r;
-    const QString token = m_cliente.token(r);
-    if (token.isEmpty())
-        fallo(id, intentos, r);
-    return token;
+    // A token the service no longer takes is renewed once.
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        RespuestaSii fallaToken;
+        const QString token = m_cliente.token(fallaToken);
+        if (token.isEmpty()) {
+            esperarOtraVez(id, intentos, fallaToken.motivo());
+            return std::nullopt;
+        }
+        r = llamada(token);
+        if (r.http != 401)
+            break;
+        m_cliente.olvidarToken();
+    }
+    return r;
 }
 
 void EnvioSii::subir(int id, const QString& xml, int intentos)
 {
     const CaratulaEnvio caratula = leerCaratula(xml);
     const QByteArray bytes = bytesXml(xml);
-    RespuestaSii r;
-    // A token the service no longer takes is renewed once.
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        const QString token = tokenOFallo(id, intentos);
-        if (token.isEmpty())
-            return;
-        r = m_cliente.subir(token, caratula, bytes);
-        if (r.http != 401)
-            break;
-        m_cliente.olvidarToken();
-    }
-    const QJsonObject o = QJsonDocument::fromJson(r.cuerpo).object();
+    const auto r = conToken(id, intentos, [&](const QString& token) { return m_cliente.subir(token, caratula, bytes); });
+    if (!r)
+        return;
+    const QJsonObject o = QJsonDocument::fromJson(r->cuerpo).object();
     const QJsonValue trackId = o.value(QStringLiteral("trackid"));
-    if (r.ok() && !trackId.isUndefined() && !trackId.isNull()) {
+    if (r->ok() && !trackId.isUndefined() && !trackId.isNull()) {
         const QString track = trackId.isDouble() ? QString::number(qint64(trackId.toDouble())) : trackId.toString();
         m_db.exec(QStringLiteral("update DTE_ENVIO set ESTADO = 'ENVIADO', TRACKID = :t, INTENTOS = 0, "
                                  "PROXIMOINTENTO = :p, RESPUESTA = :r where ID = :id"),
@@ -392,50 +395,40 @@ void EnvioSii::subir(int id, const QString& xml, int intentos)
         return;
     }
     // The service read the file and refused it: the same bytes would be refused again.
-    if (r.error.isEmpty() && r.http >= 400 && r.http < 500 && r.http != 401 && r.http != 408 && r.http != 429) {
-        terminar(id, QStringLiteral("RECHAZADO"), r.motivo());
+    const int http = r->http;
+    if (r->error.isEmpty() && http >= 400 && http < 500 && http != 401 && http != 408 && http != 429) {
+        terminar(id, QStringLiteral("RECHAZADO"), r->motivo());
         return;
     }
-    fallo(id, intentos, r);
+    esperarOtraVez(id, intentos, r->motivo());
 }
 
 void EnvioSii::consultar(int id, const QString& xml, const QString& trackId, int intentos)
 {
     const QString rutEmisor = leerCaratula(xml).rutEmisor;
-    RespuestaSii r;
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        const QString token = tokenOFallo(id, intentos);
-        if (token.isEmpty())
-            return;
-        r = m_cliente.consultar(token, rutEmisor, trackId);
-        if (r.http != 401)
-            break;
-        m_cliente.olvidarToken();
-    }
-    if (!r.ok()) {
-        fallo(id, intentos, r);
+    const auto r = conToken(id, intentos,
+                            [&](const QString& token) { return m_cliente.consultar(token, rutEmisor, trackId); });
+    if (!r)
+        return;
+    if (!r->ok()) {
+        esperarOtraVez(id, intentos, r->motivo());
         return;
     }
-    const QString estado = estadoDeConsulta(r.cuerpo);
-    const QString respuesta = QString::fromUtf8(r.cuerpo).simplified();
-    if (!estado.isEmpty()) {
+    const QString estado = estadoDeConsulta(r->cuerpo);
+    const QString respuesta = QString::fromUtf8(r->cuerpo).simplified();
+    if (estado.isEmpty())
+        esperarOtraVez(id, intentos, respuesta);  // not processed yet
+    else
         terminar(id, estado, respuesta);
-        return;
-    }
-    // Not processed yet: asked again later, a little later each time.
-    m_db.exec(QStringLiteral("update DTE_ENVIO set INTENTOS = :n, PROXIMOINTENTO = :p, RESPUESTA = :r where ID = :id"),
-              {{QStringLiteral("n"), intentos + 1},
-               {QStringLiteral("p"), m_reloj().addSecs(espera(m_config, intentos + 1).count())},
-               {QStringLiteral("r"), respuesta.left(1000)},
-               {QStringLiteral("id"), id}});
 }
 
-void EnvioSii::fallo(int id, int intentos, const RespuestaSii& r)
+// Another try later, a little later each time.
+void EnvioSii::esperarOtraVez(int id, int intentos, const QString& motivo)
 {
     m_db.exec(QStringLiteral("update DTE_ENVIO set INTENTOS = :n, PROXIMOINTENTO = :p, RESPUESTA = :r where ID = :id"),
               {{QStringLiteral("n"), intentos + 1},
                {QStringLiteral("p"), m_reloj().addSecs(espera(m_config, intentos + 1).count())},
-               {QStringLiteral("r"), r.motivo().left(1000)},
+               {QStringLiteral("r"), motivo.left(1000)},
                {QStringLiteral("id"), id}});
 }
 

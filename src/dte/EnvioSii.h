@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -110,9 +111,11 @@ private:
     void atender(int id);
     void subir(int id, const QString& xml, int intentos);
     void consultar(int id, const QString& xml, const QString& trackId, int intentos);
-    void fallo(int id, int intentos, const RespuestaSii& r);
+    // The call made with a token; none when no token could be had (the try is then counted).
+    std::optional<RespuestaSii> conToken(int id, int intentos,
+                                         const std::function<RespuestaSii(const QString&)>& llamada);
+    void esperarOtraVez(int id, int intentos, const QString& motivo);
     void terminar(int id, const QString& estado, const QString& respuesta);
-    QString tokenOFallo(int id, int intentos);
 
     Database& m_db;
     ClienteSii& m_cliente;

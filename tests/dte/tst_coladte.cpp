@@ -1,6 +1,6 @@
 // The sending queue seen and worked from the commands (`abarrix dte cola`, `reenviar`,
 // `imprimir`) and from the queue screen.
-#include "DteFixture.h"
+#include "EnvioFixture.h"
 #include "SalidaGrabada.h"
 #include "ServicioSiiLocal.h"
 
@@ -26,7 +26,7 @@ namespace {
 // A queue of every state: two documents in a pending envelope, one uploaded, one accepted and
 // one refused.
 struct Cola {
-    test::DteFixture f;
+    test::FixtureEnvio f;
     test::ScriptedPrompter prompter;
     AppContext ctx{f.root().root(), f.db(), prompter};
     test::SalidaGrabada salida;
@@ -88,7 +88,7 @@ private slots:
         QVERIFY(lineas[1].trimmed().startsWith(QString::number(c.rechazado)));
         QVERIFY(s.error.isEmpty());
 
-        test::DteFixture vacia;
+        test::FixtureEnvio vacia;
         Salidas v;
         QCOMPARE(ComandoCola(vacia.db(), v.out, v.err), 0);
         QCOMPARE(v.texto, QString("No hay envíos de boletas electrónicas.\n"));

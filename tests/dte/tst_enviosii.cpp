@@ -1,7 +1,7 @@
 // The sender of the electronic receipts against a local stand-in of the SII's service: token,
 // upload, track id and status; retries with a growing wait; an offline shop keeps its queue; a
 // refused envelope is marked so; the sender on its own thread.
-#include "DteFixture.h"
+#include "EnvioFixture.h"
 #include "ServicioSiiLocal.h"
 
 #include "dte/EnvioSii.h"
@@ -11,14 +11,14 @@
 
 using namespace abarrix;
 using namespace abarrix::dte;
-using test::DteFixture;
+using test::FixtureEnvio;
 using test::ServicioSiiLocal;
 
 namespace {
 
 // The stand-in, a client of it, and a clock the test moves by hand.
 struct Banco {
-    DteFixture f;
+    FixtureEnvio f;
     ServicioSiiLocal sii;
     QNetworkAccessManager red;
     ConfigEnvioSii config;
@@ -243,7 +243,7 @@ private slots:
 
     void ajustesDelServicio()
     {
-        DteFixture f;
+        FixtureEnvio f;
         ConfigEnvioSii c = leerConfigEnvio(f.db());
         QCOMPARE(c.servicio, QUrl(kUrlServicioCertificacion));
         QCOMPARE(c.envio, QUrl(kUrlEnvioCertificacion));
@@ -256,7 +256,7 @@ private slots:
 
     void enSuPropioHilo()
     {
-        DteFixture f;
+        FixtureEnvio f;
         ServicioSiiLocal sii;
         f.db().exec("update DTE_AJUSTES set VALOR = :u", {{"u", sii.base().toString()}});
         const int id = f.agregarEnvio(test::envioDePrueba(10));

@@ -1,7 +1,7 @@
 // The stamp's PDF417 symbol: what zint makes is read back by ZXing to the same bytes, from the
 // picture of a report receipt and from the raster image an ESC/POS printer is sent; it fits
 // an 80 mm receipt and keeps the proportions the SII asks for.
-#include "DteFixture.h"
+#include "EnvioFixture.h"
 #include "LectorPdf417.h"
 
 #include "dte/Pdf417.h"

@@ -2,7 +2,7 @@
 // document's name and folio, the issuer's RUT, the VAT, the stamp as a PDF417 raster image that
 // reads back to the stored TED, and the resolution and verification lines; the report receipt
 // carries the same as a picture. A sale without a document prints as it always did.
-#include "DteFixture.h"
+#include "EnvioFixture.h"
 #include "LectorPdf417.h"
 #include "SalidaGrabada.h"
 
@@ -25,7 +25,7 @@ namespace {
 const QByteArray kCierre("\x1b" "f\r\n");
 
 struct Venta {
-    test::DteFixture f;
+    test::FixtureEnvio f;
     test::ScriptedPrompter prompter;
     AppContext ctx{f.root().root(), f.db(), prompter};
     test::SalidaGrabada salida;
@@ -165,7 +165,7 @@ private slots:
         QFETCH(bool, conEnvio);
         QFETCH(bool, otroEnvio);
         QFETCH(QString, linea);
-        test::DteFixture f;
+        test::FixtureEnvio f;
         f.db().exec("insert into DTE_AJUSTES (NOMBRE, VALOR) values ('NroResolucion', '0')");
         f.db().exec("insert into DTE_AJUSTES (NOMBRE, VALOR) values ('FechaResolucion', '15/03/2021')");
         QVariant envio;

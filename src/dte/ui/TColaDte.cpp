@@ -15,12 +15,10 @@ namespace abarrix::dte {
 
 namespace {
 
-QStandardItem* celda(const QVariant& valor)
+// The grids are read-only (no edit triggers): a plain item a cell.
+QStandardItem* celda(const QString& texto)
 {
-    auto* item = new QStandardItem;
-    item->setData(valor, Qt::DisplayRole);
-    item->setEditable(false);
-    return item;
+    return new QStandardItem(texto);
 }
 
 }  // namespace
@@ -87,8 +85,8 @@ void TColaDte::cargar()
     int fila = 0;
     for (int i = 0; i < m_cola.size(); ++i) {
         const FilaEnvio& f = m_cola[i];
-        m_envios->appendRow({celda(f.id), celda(textoMomento(f.creado)), celda(f.estado), celda(f.trackId),
-                             celda(f.intentos), celda(textoMomento(f.proximoIntento)), celda(f.folios)});
+        m_envios->appendRow({celda(QString::number(f.id)), celda(textoMomento(f.creado)), celda(f.estado), celda(f.trackId),
+                             celda(QString::number(f.intentos)), celda(textoMomento(f.proximoIntento)), celda(f.folios)});
         if (f.id == antes)
             fila = i;
     }
@@ -116,7 +114,8 @@ void TColaDte::mostrarEnvio()
         }
     }
     for (const DocumentoEnvio& d : m_docs)
-        m_documentos->appendRow({celda(d.tipoDte), celda(d.folio), celda(d.nroOperacion),
+        m_documentos->appendRow({celda(QString::number(d.tipoDte)), celda(QString::number(d.folio)),
+                                 celda(QString::number(d.nroOperacion)),
                                  celda(d.fechaEmision.toString(QStringLiteral("dd/MM/yyyy"))),
                                  celda(money::formatThousands(d.montoTotal))});
     if (!m_docs.isEmpty())

@@ -58,9 +58,9 @@ inline QString envioDePrueba(int folio)
 }
 
 // A test database with rows of the electronic receipt filled at will.
-class DteFixture {
+class FixtureEnvio {
 public:
-    DteFixture() : m_base(m_root.path() + QStringLiteral("/dte.fdb")) {}
+    FixtureEnvio() : m_base(m_root.path() + QStringLiteral("/dte.fdb")) {}
 
     Database& db() { return m_base.db(); }
     ConnectionParams params() const { return m_base.params(); }
