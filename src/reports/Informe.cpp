@@ -461,7 +461,12 @@ Documento llenarInforme(Database& db, const PedidoInforme& pedido)
     for (int i = 0; i < pedido.parametros.size(); ++i)
         informe.setParametro(i, pedido.parametros[i]);
     informe.setMomento(pedido.momento);
-    return informe.generar();
+    Documento documento = informe.generar();
+    if (!pedido.pieHtml.isEmpty()) {
+        const qsizetype fin = documento.html.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
+        documento.html.insert(fin < 0 ? documento.html.size() : fin, pedido.pieHtml);
+    }
+    return documento;
 }
 
 void ejecutarInforme(Database& db, const PedidoInforme& pedido, SalidaInforme& salida)

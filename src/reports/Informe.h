@@ -95,6 +95,7 @@ struct PedidoInforme {
     Destino destino = Destino::Ventana;
     int copias = 1;
     QDateTime momento;  // unset: now
+    QString pieHtml;    // HTML the caller adds at the end of the body (a receipt's stamp)
 };
 
 // The template opened, its parameters checked and set, the filter chosen, and the report filled.

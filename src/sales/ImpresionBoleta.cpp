@@ -1,6 +1,8 @@
 #include "sales/ImpresionBoleta.h"
 
 #include "data/Database.h"
+#include "dte/Pdf417.h"
+#include "dte/Pdf417Timbre.h"
 #include "foundation/AppContext.h"
 #include "foundation/Money.h"
 #include "foundation/Prompter.h"
@@ -27,10 +29,10 @@ QByteArray codigos(std::initializer_list<char> bytes)
     return QByteArray(bytes.begin(), qsizetype(bytes.size()));
 }
 
+}  // namespace
+
 // ---- Text for the receipt printer
 
-// Code page 850, the Western European page of ESC/POS printers (selected with ESC t 2): what a
-// Spanish receipt needs; anything else outside ASCII prints as "?".
 QByteArray cp850(const QString& texto)
 {
     static const QMap<char16_t, char> tabla{
@@ -50,6 +52,8 @@ QByteArray cp850(const QString& texto)
     }
     return bytes;
 }
+
+namespace {
 
 // A receipt being written: lines end in CR LF, as a port opened as a text file wrote them.
 class Texto {
@@ -169,6 +173,8 @@ void boletaInforme(AppContext& ctx, const DatosBoleta& b, int nroOperacion, int 
     pedido.archivo = reports::rutaPlantilla(ctx.root, nombrePlantillaVenta(venta));
     pedido.destino = destino;
     pedido.copias = ctx.CopiasBoleta;
+    if (const auto timbre = dte::timbreDeOperacion(ctx.db, nroOperacion))
+        pedido.pieHtml = dte::timbreHtml(*timbre);
     const bool dec = ctx.MontosConDecimales;
     pedido.parametros = {
         ValorParametro::texto(ctx.CajaActual),
@@ -197,6 +203,8 @@ bool sinFallas(AppContext& ctx, F&& trabajo)
         ctx.prompter.error(e.mensaje());
     } catch (const DbError& e) {
         ctx.prompter.error(e.message());
+    } catch (const dte::ErrorPdf417& e) {
+        ctx.prompter.error(QString::fromUtf8(e.what()));
     }
     return false;
 }
@@ -211,10 +219,13 @@ bool imprimir(AppContext& ctx, int nroOperacion, int venta, const QString& nroBo
             boletaInforme(ctx, b, nroOperacion, venta, reports::Destino::Impresora, salida);
             return true;
         }
-        const QByteArray bytes = ctx.TipoBoleta == QStringLiteral("1") ? BoletaTexto(b, ctx.LargoBoleta)
-                                                                       : BoletaTextoLarga(b, ctx.MontosConDecimales);
+        QByteArray bytes = ctx.TipoBoleta == QStringLiteral("1") ? BoletaTexto(b, ctx.LargoBoleta)
+                                                                 : BoletaTextoLarga(b, ctx.MontosConDecimales);
         if (bytes.isEmpty())
             return true;
+        // An electronic receipt carries its stamp at the foot.
+        if (const auto timbre = dte::timbreDeOperacion(ctx.db, nroOperacion))
+            bytes = dte::boletaConTimbre(bytes, dte::timbreEscPos(*timbre, cp850));
         if (!platform::EscribirPuerto(ctx.PuertoBoleta, bytes)) {
             ctx.prompter.error(kFaltaImpresora);
             return false;

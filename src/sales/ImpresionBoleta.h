@@ -68,6 +68,10 @@ struct DatosBoleta {
 // Temporal. Contacte Distribuidor." when a line's product is missing or the operation is unknown.
 DatosBoleta LeerBoleta(Database& db, int nroOperacion);
 
+// Code page 850, the Western European page of ESC/POS printers (selected with ESC t 2): what a
+// Spanish receipt needs; anything else outside ASCII prints as "?".
+QByteArray cp850(const QString& texto);
+
 // The bytes of a text receipt, ready for the printer (CP850, selected with ESC t 2).
 // Type "1": `largo` 1..4 (7, 12, 17 or 20 product lines a page); a sale with more lines goes on
 // over further pages of the same length, and only the last one carries the totals, which cover

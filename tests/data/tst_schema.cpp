@@ -266,6 +266,8 @@ private slots:
         esperadas << QStringLiteral("DETOPERVTA") << QStringLiteral("RANKING");
         // The electronic receipt's own: authorisations, documents and the sending queue.
         esperadas << QStringLiteral("DTE_CAF") << QStringLiteral("DTE_DOCUMENTO") << QStringLiteral("DTE_ENVIO");
+        // The sender's settings: the SII service addresses.
+        esperadas << QStringLiteral("DTE_AJUSTES");
         for (const auto& [tabla, lista] : kTablas) {
             esperadas << tabla;
             QCOMPARE(m_columnas.value(tabla).size(), columnasEsperadas(lista).size());
