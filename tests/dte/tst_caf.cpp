@@ -6,6 +6,8 @@
 using namespace abarrix;
 using test::OpcionesCaf;
 
+Q_DECLARE_METATYPE(abarrix::test::OpcionesCaf)
+
 namespace {
 
 dte::ResultadoCarga cargar(test::VentaFixture& f, const OpcionesCaf& o, const dte::EmisorDte& emisor = test::emisorDePrueba())
@@ -139,8 +141,6 @@ private slots:
         QVERIFY(dte::FoliosRestantes(f.db(), QDate::currentDate().addMonths(7)).first().restantes == 0);
     }
 };
-
-Q_DECLARE_METATYPE(abarrix::test::OpcionesCaf)
 
 QTEST_GUILESS_MAIN(TestCaf)
 #include "tst_caf.moc"
