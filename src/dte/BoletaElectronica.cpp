@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 #include <stdexcept>
 
 namespace abarrix::dte {
@@ -17,6 +19,17 @@ namespace {
 QString fecha(const QDateTime& t)
 {
     return t.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The file's bytes, or nothing when it cannot be read (and the user is told).
+std::optional<QByteArray> leerArchivo(Prompter& prompter, const QString& ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        prompter.error(QStringLiteral("No se pudo leer el archivo %1.").arg(ruta));
+        return std::nullopt;
+    }
+    return archivo.readAll();
 }
 
 bool hayFolios(Database& db)
@@ -62,13 +75,11 @@ bool BoletaElectronica::guardar(const EmisorDte& emisor)
 
 bool BoletaElectronica::cargarCaf(const QString& ruta, const EmisorDte& emisor)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) {
-        m_ctx.prompter.error(QStringLiteral("No se pudo leer el archivo %1.").arg(ruta));
+    const std::optional<QByteArray> datos = leerArchivo(m_ctx.prompter, ruta);
+    if (!datos)
         return false;
-    }
     try {
-        const Caf caf = LeerCaf(archivo.readAll());
+        const Caf caf = LeerCaf(*datos);
         const ResultadoCarga r = CargarCaf(m_ctx.db, emisor, caf, QDate::currentDate());
         if (!r.rechazo.isEmpty()) {
             m_ctx.prompter.warning(r.rechazo);
@@ -89,13 +100,11 @@ bool BoletaElectronica::cargarCaf(const QString& ruta, const EmisorDte& emisor)
 
 bool BoletaElectronica::cargarCertificado(const QString& ruta, const QByteArray& clave)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) {
-        m_ctx.prompter.error(QStringLiteral("No se pudo leer el archivo %1.").arg(ruta));
+    const std::optional<QByteArray> datos = leerArchivo(m_ctx.prompter, ruta);
+    if (!datos)
         return false;
-    }
     try {
-        const CertificadoDte cert = LeerPkcs12(archivo.readAll(), clave);
+        const CertificadoDte cert = LeerPkcs12(*datos, clave);
         QString error;
         if (!GuardarCertificado(m_ctx.root, cert, &error)) {
             m_ctx.prompter.error(QStringLiteral("No se pudo guardar el certificado: %1").arg(error));

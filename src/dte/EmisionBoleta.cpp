@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "dte/Caf.h"
 #include "dte/EmisorDte.h"
+#include "catalogue/Precios.h"
 #include "dte/XmlSii.h"
 #include "foundation/Money.h"
 
@@ -24,17 +25,6 @@ constexpr int kTipoBoletaExenta = 41;
 QString fechaSii(const QDateTime& t)
 {
     return t.date().toString(Qt::ISODate);
-}
-
-// A decimal with at most six places and no trailing zeros, as the SII's quantities are written.
-QString decimalSii(double valor)
-{
-    QString s = QString::number(valor, 'f', 6);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
 }
 
 QString monto(qint64 valor)
@@ -65,9 +55,9 @@ QString detalle(const LineaBoleta& l, int numero, int tipo)
         s += elementoSii("IndExe", QStringLiteral("1"));
     s += elementoSii("NmbItem", nombreLinea(l));
     if (l.cantidad >= 0.000001)
-        s += elementoSii("QtyItem", decimalSii(l.cantidad));
+        s += elementoSii("QtyItem", textoNumero(l.cantidad));
     if (l.precio >= 0.000001)
-        s += elementoSii("PrcItem", decimalSii(l.precio));
+        s += elementoSii("PrcItem", textoNumero(l.precio));
     if (entero(l.descuento) > 0)
         s += elementoSii("DescuentoMonto", monto(entero(l.descuento)));
     return s + elementoSii("MontoItem", monto(entero(l.monto))) + QStringLiteral("</Detalle>");
@@ -152,7 +142,7 @@ QList<LineaBoleta> leerLineas(Database& db, int nroOperacion)
     QList<LineaBoleta> lineas;
     while (q.next()) {
         LineaBoleta l{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
-                      q.value(5).toDouble(), 0, q.value(6).toInt() == 2};
+                      q.value(5).toDouble(), 0, q.value(6).toInt() == kExento};
         l.monto = q.value(4).toDouble() - l.descuento;
         if (entero(l.monto) < 0 || l.cantidad < 0)
             throw DbError(QStringLiteral("La boleta electrónica no admite la línea de %1 con monto negativo.")

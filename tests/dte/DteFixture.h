@@ -34,6 +34,7 @@
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
 
+#include <functional>
 #include <memory>
 
 namespace abarrix::test {
@@ -167,6 +168,17 @@ inline QByteArray hacerPkcs12(const QByteArray& clave, const QString& titular = 
     QByteArray bytes(reinterpret_cast<const char*>(der), n);
     OPENSSL_free(der);
     return bytes;
+}
+
+// The reason `trabajo` was refused with (its std::runtime_error), or empty when it went through.
+inline QString rechazoDe(const std::function<void()>& trabajo)
+{
+    try {
+        trabajo();
+    } catch (const std::runtime_error& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
 }
 
 inline dte::EmisorDte emisorDePrueba(bool activa = true)

@@ -252,12 +252,8 @@ private slots:
         f.agregarLinea(1, "0001", 1);
         QCOMPARE(documentoDe(f, RegistraVenta(f.db(), venta(100)).NROOPERACION).folio, 7);
         f.agregarLinea(1, "0002", 1);
-        try {
-            RegistraVenta(f.db(), venta(100));
-            QFAIL("a sale without folios went through");
-        } catch (const DbError& e) {
-            QVERIFY2(e.message().contains("No quedan folios autorizados de boleta electrónica"), qPrintable(e.message()));
-        }
+        const QString motivo = test::rechazoDe([&] { RegistraVenta(f.db(), venta(100)); });
+        QVERIFY2(motivo.contains("No quedan folios autorizados de boleta electrónica"), qPrintable(motivo));
         // Nothing of the refused sale was kept; its lines wait on the till.
         QCOMPARE(f.contar("select count(*) from TOTOPERC"), 1);
         QCOMPARE(f.contar("select count(*) from TMPVENTA"), 1);

@@ -55,12 +55,7 @@ private slots:
     void unreadableFiles()
     {
         QFETCH(QByteArray, archivo);
-        try {
-            dte::LeerCaf(archivo);
-            QFAIL("read");
-        } catch (const std::runtime_error& e) {
-            QTEST(QString::fromStdString(e.what()), "motivo");
-        }
+        QTEST(test::rechazoDe([&] { dte::LeerCaf(archivo); }), "motivo");
     }
 
     void refusals_data()

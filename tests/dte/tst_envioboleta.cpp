@@ -79,12 +79,7 @@ private slots:
     {
         QFETCH(QByteArray, archivo);
         QFETCH(QByteArray, clave);
-        try {
-            dte::LeerPkcs12(archivo, clave);
-            QFAIL("accepted");
-        } catch (const std::runtime_error& e) {
-            QTEST(QString::fromStdString(e.what()), "motivo");
-        }
+        QTEST(test::rechazoDe([&] { dte::LeerPkcs12(archivo, clave); }), "motivo");
     }
 
     // The form the SII's authentication seed is signed in: the whole document, enveloped.
@@ -111,12 +106,8 @@ private slots:
         QByteArray alterado = firmado;
         alterado.replace("<dato", "<dato x=\"1\"").replace("012345678901", "012345678902");
         QCOMPARE(test::firmasValidas(alterado, certificado().certificado), -1);
-        try {
-            dte::firmarXml(xml, "NoEsta", certificado());
-            QFAIL("signed a missing element");
-        } catch (const std::runtime_error& e) {
-            QCOMPARE(QString::fromStdString(e.what()), QString("El documento no tiene el elemento NoEsta que se debe firmar."));
-        }
+        QCOMPARE(test::rechazoDe([&] { dte::firmarXml(xml, "NoEsta", certificado()); }),
+                 QString("El documento no tiene el elemento NoEsta que se debe firmar."));
     }
 
     void salesGatheredIntoASignedValidEnvelope()
