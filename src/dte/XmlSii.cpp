@@ -71,35 +71,41 @@ void LiberaDoc::operator()(_xmlDoc* doc) const
 
 namespace {
 
-DocXml leer(const QByteArray& xml)
+xmlDocPtr leer(const QByteArray& xml, const char* codificacion)
 {
     // No network, no entities from outside: the files come from the shop and the SII.
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, nullptr,
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, codificacion,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc || !xmlDocGetRootElement(doc)) {
+    if (doc && !xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);
-        throw std::runtime_error("El archivo no es un XML válido.");
+        return nullptr;
     }
-    return DocXml(doc);
+    return doc;
 }
 
 }  // namespace
 
 DocXml leerXml(const QByteArray& xml)
 {
-    return leer(xml);
+    xmlDocPtr doc = leer(xml, nullptr);
+    // The SII's files are ISO-8859-1, some without saying so in their declaration.
+    if (!doc && !xml.left(100).contains("encoding"))
+        doc = leer(xml, "ISO-8859-1");
+    if (!doc)
+        throw std::runtime_error("El archivo no es un XML válido.");
+    return DocXml(doc);
 }
 
 DocXml leerXmlGuardado(const QString& texto)
 {
-    return leer(texto.toLatin1());
+    return leerXml(texto.toLatin1());
 }
 
-QByteArray escribirXml(_xmlDoc* doc, const char* codificacion)
+QByteArray escribirXml(_xmlDoc* doc)
 {
     xmlChar* memoria = nullptr;
     int largo = 0;
-    xmlDocDumpMemoryEnc(doc, &memoria, &largo, codificacion);
+    xmlDocDumpMemoryEnc(doc, &memoria, &largo, "ISO-8859-1");
     QByteArray bytes(reinterpret_cast<const char*>(memoria), largo);
     xmlFree(memoria);
     return bytes;

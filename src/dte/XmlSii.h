@@ -38,8 +38,8 @@ DocXml leerXml(const QByteArray& xml);
 // Documents are kept in the database as their ISO-8859-1 text (every character of it fits a
 // byte): toLatin1() gives back the exact bytes.
 DocXml leerXmlGuardado(const QString& texto);
-// The document as bytes in the given encoding, with its declaration.
-QByteArray escribirXml(_xmlDoc* doc, const char* codificacion = "ISO-8859-1");
+// The document as its ISO-8859-1 bytes, with its declaration.
+QByteArray escribirXml(_xmlDoc* doc);
 // The document as the database keeps it.
 QString textoGuardado(_xmlDoc* doc);
 

@@ -261,6 +261,15 @@ private slots:
         f.cargar({.desde = 8, .hasta = 20});
         QCOMPARE(documentoDe(f, RegistraVenta(f.db(), venta(100)).NROOPERACION).folio, 8);
     }
+
+    void expiredRangeIsNotUsed()
+    {
+        BoletaFixture f;
+        f.db().exec("update DTE_CAF set VENCE = dateadd(-1 day to current_date)");
+        f.agregarLinea(1, "0001", 1);
+        QVERIFY(test::rechazoDe([&] { RegistraVenta(f.db(), venta(100)); }).startsWith("No quedan folios autorizados"));
+        QCOMPARE(siguiente(f), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBoletaElectronica)

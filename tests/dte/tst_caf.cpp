@@ -38,6 +38,18 @@ private slots:
         QCOMPARE(dte::LeerCafGuardado(caf.xml).cafSinEspacios, caf.cafSinEspacios);
     }
 
+    // The SII's files are ISO-8859-1, some without an encoding in their declaration.
+    void readsLatin1WithoutDeclaredEncoding()
+    {
+        QByteArray archivo = test::hacerCaf();
+        archivo.replace("ALMACEN DE PRUEBA", QString("ALMACÉN DOÑA ROSA").toLatin1());
+        QVERIFY(!archivo.contains("encoding"));
+        const dte::Caf caf = dte::LeerCaf(archivo);
+        QCOMPARE(caf.razonSocial, QString("ALMACÉN DOÑA ROSA"));
+        QVERIFY(caf.cafSinEspacios.contains("<RS>ALMACÉN DOÑA ROSA</RS>"));
+        QCOMPARE(dte::LeerCafGuardado(caf.xml).razonSocial, caf.razonSocial);
+    }
+
     void unreadableFiles_data()
     {
         QTest::addColumn<QByteArray>("archivo");
