@@ -10,6 +10,7 @@
 #include "catalogue/ui/TMantPromocion.h"
 #include "catalogue/ui/TMantProveedores.h"
 #include "credit/ui/TMantClientes.h"
+#include "dte/ui/TBoletaElectronica.h"
 #include "foundation/AppContext.h"
 #include "foundation/Prompter.h"
 #include "foundation/ui/Keyboard.h"
@@ -67,6 +68,13 @@ TMenuMantencion::TMenuMantencion(AppContext& ctx, std::function<bool(int)> verif
                               [this] { return new TEstMargen(m_ctx, TEstMargen::Modo::Margenes, this); });
     });
     connect(ui->Promociones, &QPushButton::clicked, this, &TMenuMantencion::abrirPromociones);
+    connect(ui->BoletaElectronica, &QPushButton::clicked, this, [this] {
+        // The shop's certificate and folios: owner or supervisor. Made for each opening.
+        if (!m_verificaPrivilegios(kNivelOperadores))
+            return;
+        TBoletaElectronica boleta(m_ctx, this);
+        abrir(boleta);
+    });
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 4); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10), this), &QShortcut::activated, this,

@@ -1,6 +1,7 @@
 #include "sales/RegistroVenta.h"
 
 #include "data/Database.h"
+#include "dte/EmisionBoleta.h"
 #include "sales/IngresoVenta.h"
 
 #include <QRandomGenerator>
@@ -82,6 +83,8 @@ VentaRegistrada registrarUnaVez(Database& db, const DatosRegistroVenta& datos, c
     venta.BOLETA = q.value(0).toInt();
     venta.NROOPERACION = q.value(1).toInt();
     q.finish();
+    // The electronic receipt takes its folio in this same transaction (nothing when switched off).
+    dte::EmitirBoletaElectronica(db, venta.NROOPERACION);
     if (trabajo.despues)
         trabajo.despues(db, venta);
     tr.commit();

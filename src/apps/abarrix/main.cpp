@@ -11,6 +11,7 @@
 #include "foundation/Shutdown.h"
 #include "platform/Host.h"
 #include "platform/TerminationSignals.h"
+#include "dte/ComandoDte.h"
 #include "reports/Informe.h"
 #include "reports/ui/InformeLineaQt.h"
 #include "foundation/Startup.h"
@@ -74,6 +75,9 @@ int main(int argc, char* argv[])
     // "abarrix informe ...": a report to a file, without screens.
     if (argc > 1 && qstrcmp(argv[1], "informe") == 0)
         return reports::EjecutarInformeDeLinea(argc, argv);
+    // "abarrix dte ...": the electronic receipt's folios, certificate and queue, without screens.
+    if (argc > 1 && qstrcmp(argv[1], "dte") == 0)
+        return dte::EjecutarDteDeLinea(argc, argv);
     GuardedApplication app(argc, argv);
     // SIGTERM (the PC shutting down) and SIGINT end the program in order from any screen: every
     // event loop ends, the open sale stays in its table, the database is detached and the data
