@@ -37,6 +37,19 @@ void responderBusqueda(const QString& palabra, QString* caption)
     });
 }
 
+// Once the credit screen is up: types the customer's code with Enter, then runs `luego`,
+// which must close the screen.
+void conCliente(TVentaCredito& form, const QString& codigo, std::function<void()> luego)
+{
+    QTimer::singleShot(0, &form, [&form, codigo, luego] {
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* caja = form.findChild<QLineEdit*>("CodigoDeudor");
+        QTest::keyClicks(caja, codigo);
+        QTest::keyClick(caja, Qt::Key_Return);
+        luego();
+    });
+}
+
 }  // namespace
 
 class TstTCredito : public QObject {
@@ -126,11 +139,7 @@ private slots:
         shop.ctx.Till.TipoCreditoVenta = 1;
         TVentaCredito form(shop.ctx);
         QStringList vistos;
-        QTimer::singleShot(0, &form, [&] {
-            QVERIFY(QTest::qWaitForWindowActive(&form));
-            auto* codigo = form.findChild<QLineEdit*>("CodigoDeudor");
-            QTest::keyClicks(codigo, "JP1");
-            QTest::keyClick(codigo, Qt::Key_Return);
+        conCliente(form, "JP1", [&] {
             for (const char* nombre : {"Deuda", "DeudaActual", "OtraDeuda"})
                 vistos << form.findChild<QLineEdit*>(nombre)->text();
             vistos << form.findChild<QLabel*>("lblOtraDeuda")->text();
@@ -148,11 +157,7 @@ private slots:
         shop.ctx.Till.TipoCreditoVenta = 0;
         TVentaCredito form(shop.ctx);
         QString repres;
-        QTimer::singleShot(0, &form, [&] {
-            QVERIFY(QTest::qWaitForWindowActive(&form));
-            auto* codigo = form.findChild<QLineEdit*>("CodigoDeudor");
-            QTest::keyClicks(codigo, "JP1");
-            QTest::keyClick(codigo, Qt::Key_Return);
+        conCliente(form, "JP1", [&] {
             repres = form.findChild<QLineEdit*>("Repres")->text();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // signer, to OK
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // OK

@@ -196,8 +196,8 @@ private slots:
         QVERIFY(c.boton->palette().color(QPalette::ButtonText) != QColor(Qt::blue));
     }
 
-    // A box the program sends the user to is selected, ready to be retyped; Tab already does
-    // that, a click leaves the cursor where it fell.
+    // A number in a box the program sends the user to is selected, ready to be retyped; Tab
+    // already does that.
     void boxEnteredByTheProgramIsSelected()
     {
         Caja c;
@@ -215,6 +215,12 @@ private slots:
         QCOMPARE(c.linea->selectedText(), QString("0"));
         QTest::keyClicks(c.linea, "200");
         QCOMPARE(c.linea->text(), QString("200"));
+        // A name is no proposal: the cursor stays at its end.
+        c.linea->setText(QStringLiteral("cajero"));
+        c.combo->setFocus();
+        QTest::keyClick(c.combo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), c.linea);
+        QVERIFY(c.linea->selectedText().isEmpty());
     }
 
     // Hidden and shown again, a screen is where it was, with the size it has been given.

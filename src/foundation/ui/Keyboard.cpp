@@ -1,5 +1,6 @@
 #include "foundation/ui/Keyboard.h"
 
+#include "foundation/Money.h"
 #include "foundation/Prompter.h"
 #include "foundation/ui/Mnemonicos.h"
 
@@ -36,13 +37,15 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// A field the program sends the user to holds a value to confirm or retype: selected, the
-// first key typed replaces it ("0" in a discount does not become "0200"). Tab already does this.
+// A number the program proposes in the field it sends the user to (an amount, a quantity)
+// is there to be confirmed or retyped: selected, the first key typed replaces it ("0" in a
+// discount does not become "0200"). Tab already does this. Other texts keep the cursor.
 void selectToOverwrite(QWidget* widget)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->isReadOnly())
-        edit->selectAll();
-    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->isReadOnly()) {
+        if (money::parse(edit->text()))
+            edit->selectAll();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
         spin->selectAll();
 }
 
