@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -138,7 +137,6 @@ private slots:
         for (const char* caja : {"CodVendedor", "Boleta", "Descuento"})
             QVERIFY2(pixelesRelleno(p.campo(caja)) == 0, caja);
         QCOMPARE(pixelesRelleno(grilla), 0);
-        p.till->grab().save(QDir::temp().filePath("abarrix_caja_foco.png"));
     }
 
     // After "Escriba un monto válido" (and the box closed with Enter) the cashier types the
