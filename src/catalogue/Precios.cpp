@@ -57,13 +57,7 @@ ValoresNetos Calcula_CostoNeto(int impuesto, double costo, double precioVenta, c
 
 std::optional<double> leerNumero(const QString& texto)
 {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return money::parse(texto);
 }
 
 QString textoNumero(double valor)
@@ -73,7 +67,7 @@ QString textoNumero(double valor)
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+    return money::groupThousands(text == QStringLiteral("-0") ? QStringLiteral("0") : text);
 }
 
 namespace precio {

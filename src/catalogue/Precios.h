@@ -47,9 +47,11 @@ struct ValoresNetos {
 // The VAT-free cost and price of a product of a tax class.
 ValoresNetos Calcula_CostoNeto(int impuesto, double costo, double precioVenta, const Tasas& tasas);
 
-// The numeric reading of an amount typed on a screen; "," is taken as the decimal point too.
+// The numeric reading of an amount typed on a screen, as everywhere (money::parse): "." groups
+// thousands, "," marks decimals, a lone "." that groups nothing is a decimal point.
 std::optional<double> leerNumero(const QString& texto);
-// A number as the screens show an unrounded value: no exponent, no trailing zeros.
+// A number as the screens show an unrounded value, as money::parse reads it back: thousands
+// grouped by ".", decimals after "," ("1.250,5"), no exponent, no trailing zeros.
 QString textoNumero(double valor);
 
 namespace precio {

@@ -75,7 +75,7 @@ Asignacion AsignarPago(TipoDeuda tipo, double a, double deudaBoleta, double deud
     return {deudaBoleta, deudaLibreta, false};
 }
 
-void RegistrarPagoDeuda(AppContext& ctx, const QString& rut, TipoDeuda tipo, double a, double l)
+Asignacion RegistrarPagoDeuda(AppContext& ctx, const QString& rut, TipoDeuda tipo, double a, double l)
 {
     Database& db = ctx.db;
     const double antes = SaldoCaja(db, ctx.NumeroCajaActual);
@@ -118,6 +118,20 @@ void RegistrarPagoDeuda(AppContext& ctx, const QString& rut, TipoDeuda tipo, dou
              {"ini", boleta + l},
              {"fin", nueva.deudaBoleta + (nueva.cierraLibreta ? 0 : l)}});
     trx.commit();
+    return nueva;
+}
+
+QString ConfirmacionPago(TipoDeuda tipo, double a, double l, const Asignacion& quedan)
+{
+    QString texto = QStringLiteral("Pago registrado: %1.\nQueda Deuda Boleta: %2, Deuda Libreta: %3.")
+                        .arg(money::formatPesos(a), money::formatPesos(quedan.deudaBoleta),
+                             money::formatPesos(quedan.deudaLibreta));
+    if (tipo == TipoDeuda::Libreta && a < l)
+        texto += QStringLiteral("\nLa libreta quedó cerrada: su saldo de %1 pasó a la Deuda Boleta.")
+                     .arg(money::formatPesos(l - a));
+    else if (tipo == TipoDeuda::BolLib && quedan.cierraLibreta && quedan.deudaBoleta > 0)
+        texto += QStringLiteral("\nLa libreta quedó cerrada: lo que queda se suma a la Deuda Boleta.");
+    return texto;
 }
 
 }  // namespace abarrix

@@ -31,7 +31,12 @@ Asignacion AsignarPago(TipoDeuda tipo, double a, double deudaBoleta, double deud
 
 // Records a payment whole, in one transaction: the debt totals, the closed notebook, the cash
 // received (code 16 for the notebook, 15 otherwise), a receipt-debt movement and the OPDEUDA row.
-// Throws DbError and changes nothing when any part fails.
-void RegistrarPagoDeuda(AppContext& ctx, const QString& rut, TipoDeuda tipo, double a, double l);
+// Returns the debt totals it left. Throws DbError and changes nothing when any part fails.
+Asignacion RegistrarPagoDeuda(AppContext& ctx, const QString& rut, TipoDeuda tipo, double a, double l);
+
+// What the cashier is told once a payment is recorded: what was paid, what is left of each debt
+// and, when a notebook was closed before it was paid in full, that its rest moved to the
+// receipt debt. `l` is the notebook debt shown before the payment.
+QString ConfirmacionPago(TipoDeuda tipo, double a, double l, const Asignacion& quedan);
 
 }  // namespace abarrix

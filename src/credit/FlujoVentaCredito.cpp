@@ -24,6 +24,13 @@ double FlujoVentaCredito::deudaActual() const
     return m_ctx.Till.TipoCreditoVenta == 1 ? m_cliente->deudaLibreta : m_cliente->deudaBoleta;
 }
 
+double FlujoVentaCredito::otraDeuda() const
+{
+    if (!m_cliente)
+        return 0;
+    return m_ctx.Till.TipoCreditoVenta == 1 ? m_cliente->deudaBoleta : m_cliente->deudaLibreta;
+}
+
 FlujoVentaCredito::Paso FlujoVentaCredito::enterCodigo(const QString& codigo)
 {
     m_cliente.reset();

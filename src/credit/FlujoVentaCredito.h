@@ -30,6 +30,10 @@ public:
     // The customer's limit and debt of the kind at hand, as the screen shows them.
     double deudaMaxima() const;
     double deudaActual() const;
+    // The customer's debt of the other kind (receipt debt on a notebook sale and the other way
+    // round), so the screen shows all the customer owes: the unpaid rest of a notebook payment
+    // is receipt debt.
+    double otraDeuda() const;
     // The accepted credit (RUT, signer, part); none until the screen is ready.
     std::optional<DatosCredito> credito() const;
 

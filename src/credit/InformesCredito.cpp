@@ -3,6 +3,7 @@
 #include "credit/VentaCredito.h"
 #include "data/Database.h"
 #include "foundation/AppContext.h"
+#include "foundation/Money.h"
 #include "reports/Informe.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ void ImprimirDetalleVenta(AppContext& ctx, int venta, const ClienteCredito* clie
         ValorParametro::texto(cliente ? cliente->fono : QString()),
         ValorParametro::texto(cliente ? cliente->codInterno : QString()),
         ValorParametro::texto(cliente ? cliente->nombre : QString()),
-        ValorParametro::numero(total.trimmed().toDouble()),
+        ValorParametro::numero(money::parse(total).value_or(0)),  // as the screen shows it: "3.000"
         ValorParametro::texto(ctx.CajaActual),
     };
     reports::ejecutarInforme(ctx.db, pedido, salida);

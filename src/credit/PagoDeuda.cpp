@@ -71,13 +71,17 @@ PagoDeuda::Paso PagoDeuda::pagar(TipoDeuda tipo, const QString& texto)
 {
     if (!m_cliente)
         return Paso::Codigo;
+    const double a = money::parse(texto).value_or(0);
+    const double l = m_cliente->deudaLibreta;
+    Asignacion quedan;
     try {
-        RegistrarPagoDeuda(m_ctx, m_cliente->rut, tipo, money::parse(texto).value_or(0), m_cliente->deudaLibreta);
+        quedan = RegistrarPagoDeuda(m_ctx, m_cliente->rut, tipo, a, l);
     } catch (const DbError& e) {
         m_ctx.prompter.error(QStringLiteral("No se pudo registrar el pago; la deuda no cambió.\n") + e.message());
         return Paso::Pagar;
     }
     m_cliente.reset();
+    m_ctx.prompter.information(ConfirmacionPago(tipo, a, l, quedan));
     return Paso::Terminado;
 }
 

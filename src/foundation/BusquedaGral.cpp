@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "foundation/Money.h"
+#include "foundation/Rut.h"
 
 #include <QSqlRecord>
 
@@ -113,9 +114,10 @@ QVariant ModeloBusqueda::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     if (numero) {
-        const double monto = valor.toDouble();
-        return money::format(monto, monto != money::round(monto));
+        return money::formatMonto(valor.toDouble());
     }
+    if (m_columnas[index.column()].campo == QLatin1String("RUT"))
+        return FormatoRut(valor.toString());
     return valor.toString().trimmed();
 }
 
@@ -305,12 +307,12 @@ ConsultaLista consultaDe(ListaBusqueda lista)
 
 QList<ColumnaBusqueda> columnasDe(ListaBusqueda lista, bool creandoProducto)
 {
-    const ColumnaBusqueda codigo{QStringLiteral("CODIDBASICO"), QStringLiteral("CODIDBASICO"), 6};
-    const ColumnaBusqueda precio{QStringLiteral("PRECIOVENTA"), QStringLiteral("PRECIOVENTA"), 12};
+    const ColumnaBusqueda codigo{QStringLiteral("CODIDBASICO"), QStringLiteral("Código"), 6};
+    const ColumnaBusqueda precio{QStringLiteral("PRECIOVENTA"), QStringLiteral("Precio"), 12};
     const auto descripcion = [](int ancho) {
-        return ColumnaBusqueda{QStringLiteral("DESCRIPCION"), QStringLiteral("DESCRIPCION"), ancho};
+        return ColumnaBusqueda{QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), ancho};
     };
-    const ColumnaBusqueda nombre{QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), 35};
+    const ColumnaBusqueda nombre{QStringLiteral("NOMBRE"), QStringLiteral("Nombre"), 35};
     switch (lista) {
     case Lista::Productos:
         return {descripcion(50), precio};
@@ -323,12 +325,12 @@ QList<ColumnaBusqueda> columnasDe(ListaBusqueda lista, bool creandoProducto)
     case Lista::ConsCli2:
         return {{QStringLiteral("CODINTDEUDOR"), QStringLiteral("COD. INTERNO"), 10}, nombre};
     case Lista::Users:
-        return {{QStringLiteral("USUARIO"), QStringLiteral("USUARIO"), 15}, nombre};
+        return {{QStringLiteral("USUARIO"), QStringLiteral("Usuario"), 15}, nombre};
     case Lista::ConsProvee:
-        return {{QStringLiteral("RUT"), QStringLiteral("RUT"), 11}, nombre,
-                {QStringLiteral("NUMCOR"), QStringLiteral("NUMCOR"), 8}};
+        return {{QStringLiteral("RUT"), QStringLiteral("R.U.T."), 12}, nombre,
+                {QStringLiteral("NUMCOR"), QStringLiteral("N° Corr."), 8}};
     case Lista::Promocion:
-        return {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 10}, nombre};
+        return {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 10}, nombre};
     }
     Q_UNREACHABLE();
 }

@@ -58,6 +58,25 @@ QString formatQuantity(double value)
     return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
+QString formatPesos(double value)
+{
+    const double pesos = round(value);
+    return (pesos < 0 ? QStringLiteral("-$ ") : QStringLiteral("$ ")) + formatThousands(std::fabs(pesos));
+}
+
+QString formatMonto(double value)
+{
+    return formatThousands(value, round(value, 2) != round(value));
+}
+
+QString formatCantidad(double value, bool pesable)
+{
+    if (!pesable && round(value, 3) == std::trunc(round(value, 3)))
+        return formatThousands(value);
+    const QString plain = QString::number(round(value, 3), 'f', 3);
+    return groupThousands(plain == QStringLiteral("-0.000") ? plain.mid(1) : plain);
+}
+
 std::optional<double> parse(const QString& text)
 {
     // Digits with "." between groups of three; a first group of 0 ("0.250") is a decimal point.

@@ -23,6 +23,16 @@ QString groupThousands(const QString& plain);
 // "0.125"): a weighed quantity never shows rounded to whole units.
 QString formatQuantity(double value);
 
+// What screens show, the same way everywhere (receipts and reports keep their own layouts):
+// money in whole pesos with thousands points ("$ 10.000", "-$ 940").
+QString formatPesos(double value);
+// An amount in a box or a grid: thousands points, and two decimals after "," only when it has
+// cents ("10.000", "1.290,50"); money::parse reads it back.
+QString formatMonto(double value);
+// A quantity: weighed goods (`pesable`, or any quantity with a fraction) with a decimal comma
+// and three decimals ("1,500"), units as whole numbers with thousands points ("2", "1.200").
+QString formatCantidad(double value, bool pesable = false);
+
 // Money or a quantity as a person types it in Chile: "." groups thousands ("10.000" is ten
 // thousand, "1.500" one thousand five hundred) and "," marks decimals ("1,5" kilos). A single
 // "." that does not group thousands is read as a decimal point ("1.5", "0.250", "1990.50", as

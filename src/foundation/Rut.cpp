@@ -23,4 +23,18 @@ QString ValidaRut(const QString& numero)
     return QString::number(11 - resto);
 }
 
+QString FormatoRut(const QString& rut)
+{
+    QString limpio;
+    for (const QChar c : rut.trimmed())
+        if (c.isDigit() || c.toUpper() == QLatin1Char('K'))
+            limpio += c.toUpper();
+    if (limpio.size() < 2)
+        return rut;
+    QString numero = limpio.chopped(1);
+    for (qsizetype i = numero.size() - 3; i > 0; i -= 3)
+        numero.insert(i, QLatin1Char('.'));
+    return numero + QLatin1Char('-') + limpio.back();
+}
+
 }  // namespace abarrix

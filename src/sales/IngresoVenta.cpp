@@ -219,7 +219,7 @@ void VentaEnCurso::etiquetaBalanza(const QString& texto)
     m_cajas.Descripcion = producto->descripcion;
     m_cajas.Precio = monto(producto->precioVenta);
     m_cajas.Medida = kKilo;
-    m_cajas.Cantidad = enteros + QLatin1Char(',') + decimales;
+    m_cajas.Cantidad = money::formatCantidad(*peso, true);
     e.CantidadActual = *peso;
     e.SubtotalLinea = e.TotalLinea = money::round(*peso * producto->precioVenta);
     m_cajas.SubTotal = m_cajas.Total = monto(e.SubtotalLinea);
@@ -262,7 +262,7 @@ void VentaEnCurso::mostrarProducto(const Producto& producto)
 
     if (!esPesable(producto.medida)) {
         e.LineaPendiente = true;
-        m_cajas.Cantidad = QString::number(1.0, 'f', 2);
+        m_cajas.Cantidad = money::formatCantidad(1);
         if (validaCantidad(true, true)) {
             e.TotalLinea = e.SubtotalLinea;
             m_cajas.IngCodigo.clear();
@@ -340,7 +340,7 @@ bool VentaEnCurso::validaCantidad(bool modoUnidad, bool stockLeido)
     EstadoVenta& e = estado();
     double q = 1;
     if (m_cajas.Cantidad.isEmpty()) {
-        m_cajas.Cantidad = QString::number(1.0, 'f', 2);
+        m_cajas.Cantidad = money::formatCantidad(1);
     } else {
         q = money::parse(m_cajas.Cantidad).value_or(-1000);
         if (!modoUnidad && m_ctx.VentasPorValor && q != -1000) {

@@ -173,7 +173,7 @@ void OprVenta::enterCodVendedor()
         enfocar(Control::CodVendedor, true);
         return;
     }
-    enfocar(Control::Boleta);
+    enfocar(Control::Boleta, true);
 }
 
 void OprVenta::enterBoleta()
@@ -189,7 +189,7 @@ void OprVenta::f2Boleta()
     const QString nuevo = m_entorno.cambiarBoleta(m_vista.Boleta);
     if (!nuevo.isEmpty())
         m_vista.Boleta = nuevo;
-    enfocar(Control::Boleta);
+    enfocar(Control::Boleta, true);
 }
 
 int OprVenta::elegirVenta() const
@@ -446,7 +446,7 @@ void OprVenta::enterTipo()
     case EnvaseEntra:
     case EnvaseSale:
         m_vista.pagoHabilitado = true;
-        enfocar(Control::Descuento);
+        enfocar(Control::Descuento, true);
         return;
     case Merma:
     case DevContado:

@@ -639,7 +639,7 @@ private slots:
             t[i] = QString::number(i + 1);
         }
         QCOMPARE(std::get<LimitesStock>(IngresoStock::aceptar(prompter, t)), (LimitesStock{1, 2, 3, 4}));
-        QCOMPARE(IngresoStock::textos(LimitesStock{1.5, 2, std::nullopt, 0}), (IngresoStock::Textos{"1.5", "2", "", "0"}));
+        QCOMPARE(IngresoStock::textos(LimitesStock{1.5, 2, std::nullopt, 0}), (IngresoStock::Textos{"1,5", "2", "", "0"}));
     }
 };
 

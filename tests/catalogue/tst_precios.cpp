@@ -85,9 +85,9 @@ private slots:
         QTest::addColumn<QString>("costo");
         QTest::addColumn<QString>("margen");
         QTest::addColumn<QString>("precio");
-        QTest::newRow("1000 at 30") << "1000" << "30" << "1300";
-        QTest::newRow("truncated") << "999.5" << "10" << "1099";
-        QTest::newRow("decimal comma") << "999,5" << "10" << "1099";
+        QTest::newRow("1000 at 30") << "1000" << "30" << "1.300";
+        QTest::newRow("truncated") << "999.5" << "10" << "1.099";
+        QTest::newRow("decimal comma") << "999,5" << "10" << "1.099";
         QTest::newRow("whole percent stays whole") << "100" << "15" << "115";
         QTest::newRow("margin 0") << "850" << "0" << "850";
         QTest::newRow("cost 0") << "0" << "40" << "0";
@@ -109,9 +109,9 @@ private slots:
         QTest::addColumn<QString>("costo");
         QTest::addColumn<QString>("margen");
         QTest::addColumn<QString>("precio");
-        QTest::newRow("not truncated") << "999.5" << "10" << "1099.45";
-        QTest::newRow("1000 at 30") << "1000" << "30" << "1300";
-        QTest::newRow("margin 0") << "1234.5" << "0" << "1234.5";
+        QTest::newRow("not truncated") << "999.5" << "10" << "1.099,45";
+        QTest::newRow("1000 at 30") << "1000" << "30" << "1.300";
+        QTest::newRow("margin 0") << "1234.5" << "0" << "1.234,5";
     }
 
     void precioDesdeCosto()
@@ -141,7 +141,7 @@ private slots:
         f.mant.ficha().costo = QStringLiteral("garbage");
         f.mant.ficha().margen = QStringLiteral("50");
         f.mant.margenConfirmado(true);
-        QCOMPARE(f.mant.ficha().precioVenta, QStringLiteral("1500"));
+        QCOMPARE(f.mant.ficha().precioVenta, QStringLiteral("1.500"));
     }
 
     void refusals_data()

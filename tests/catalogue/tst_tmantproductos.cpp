@@ -142,7 +142,7 @@ private slots:
                 s.type(text);
             s.enter();
         }
-        QCOMPARE(s.w<QLineEdit>("PrecioVenta")->text(), QStringLiteral("1300"));
+        QCOMPARE(s.w<QLineEdit>("PrecioVenta")->text(), QStringLiteral("1.300"));
         QCOMPARE(Screen::focused(), QStringLiteral("IngreStock"));
         const auto filled = fillStockDialogSoon(&s.screen, {"6", "12", "3", "8"});
         s.enter();

@@ -1,6 +1,8 @@
 #include "../sales/VentaFixture.h"
 
 #include "credit/CancelaCredito.h"
+#include "credit/Clientes.h"
+#include "credit/FlujoVentaCredito.h"
 #include "credit/PagoDeuda.h"
 #include "credit/VentaCredito.h"
 #include "foundation/APICaja.h"
@@ -189,15 +191,82 @@ private slots:
         QCOMPARE(pago.saldo(), 500.0);
         QCOMPARE(pago.pagar(TipoDeuda::Boleta, "1.500"), Paso::Terminado);
         QCOMPARE(f.deuda("DEUDABOLETA"), 500.0);
-        QCOMPARE(f.prompter.texts(), (QStringList{"Cliente no registrado.",
-                                                  "Debe ingresar un monto mayor a 0 y menor a la Deuda Bol./Lib.",
-                                                  "Debe ingresar un monto mayor a 0 y menor o igual a la Deuda Boleta."}));
+        QCOMPARE(f.prompter.texts(),
+                 (QStringList{"Cliente no registrado.", "Debe ingresar un monto mayor a 0 y menor a la Deuda Bol./Lib.",
+                              "Pago registrado: $ 6.000.\nQueda Deuda Boleta: $ 2.000, Deuda Libreta: $ 0.\n"
+                              "La libreta quedó cerrada: lo que queda se suma a la Deuda Boleta.",
+                              "Debe ingresar un monto mayor a 0 y menor o igual a la Deuda Boleta.",
+                              "Pago registrado: $ 1.500.\nQueda Deuda Boleta: $ 500, Deuda Libreta: $ 0."}));
 
         Deudor soloBoleta(5000, 0);
         PagoDeuda p2(soloBoleta.ctx);
         QCOMPARE(p2.enterCodigo(kRut), Paso::Combo);
         QVERIFY(!p2.enterCombo(TipoDeuda::Libreta));
         QCOMPARE(soloBoleta.prompter.texts(), QStringList{"No Registra Deuda Libreta."});
+    }
+
+    // Each payment says what was paid and what is left; a notebook closed before it was paid in
+    // full says where its rest went.
+    void paymentConfirmation_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("receipt part") << 0 << 4000.0
+            << "Pago registrado: $ 4.000.\nQueda Deuda Boleta: $ 6.000, Deuda Libreta: $ 3.000.";
+        QTest::newRow("notebook whole") << 1 << 3000.0
+            << "Pago registrado: $ 3.000.\nQueda Deuda Boleta: $ 10.000, Deuda Libreta: $ 0.";
+        QTest::newRow("notebook part") << 1 << 1000.0
+            << "Pago registrado: $ 1.000.\nQueda Deuda Boleta: $ 12.000, Deuda Libreta: $ 0.\n"
+               "La libreta quedó cerrada: su saldo de $ 2.000 pasó a la Deuda Boleta.";
+        QTest::newRow("both whole") << 2 << 13000.0
+            << "Pago registrado: $ 13.000.\nQueda Deuda Boleta: $ 0, Deuda Libreta: $ 0.";
+    }
+    void paymentConfirmation()
+    {
+        QFETCH(int, tipo);
+        QFETCH(double, a);
+        QFETCH(QString, texto);
+        Deudor f(10000, 3000);
+        PagoDeuda pago(f.ctx);
+        const auto t = static_cast<TipoDeuda>(tipo);
+        const QString monto = QString::number(a);
+        QCOMPARE(pago.enterCodigo(kRut), PagoDeuda::Paso::Combo);
+        QCOMPARE(pago.enterMonto(t, monto), PagoDeuda::Paso::Pagar);
+        QCOMPARE(pago.pagar(t, monto), PagoDeuda::Paso::Terminado);
+        QCOMPARE(f.prompter.texts(), QStringList{texto});
+    }
+
+    // After a part of the notebook is paid its rest is receipt debt: the next credit sale, on
+    // the notebook as the till proposes, showed "Deuda Actual: 0" and nothing else while the
+    // customer owed 940. Every screen shows what the tables hold.
+    void restOfNotebookShownEverywhere()
+    {
+        Deudor f(0, 1940);
+        f.db().exec("update MAESDEUR set DEUDAMAXBOLETA = 50000, DEUDAMAXLIBRETA = 20000");
+        PagoDeuda pago(f.ctx);
+        QCOMPARE(pago.enterCodigo(kRut), PagoDeuda::Paso::Combo);
+        QCOMPARE(pago.enterCombo(TipoDeuda::Libreta).value_or(-1), 1940.0);
+        QCOMPARE(pago.enterMonto(TipoDeuda::Libreta, "1000"), PagoDeuda::Paso::Pagar);
+        QCOMPARE(pago.pagar(TipoDeuda::Libreta, "1000"), PagoDeuda::Paso::Terminado);
+        QVERIFY(f.prompter.texts().constLast().contains("su saldo de $ 940 pasó a la Deuda Boleta."));
+        QCOMPARE(f.deuda("DEUDABOLETA"), 940.0);
+        QCOMPARE(f.deuda("DEUDALIBRETA"), 0.0);
+
+        for (int kind : {1, 0}) {
+            f.ctx.Till.TipoCreditoVenta = kind;
+            FlujoVentaCredito venta(f.ctx, 500);
+            QCOMPARE(venta.enterCodigo(kRut), FlujoVentaCredito::Paso::Repres);
+            QCOMPARE(venta.deudaActual() + venta.otraDeuda(), 940.0);
+            QCOMPARE(venta.deudaActual(), kind == 1 ? 0.0 : 940.0);
+        }
+        QCOMPARE(pago.enterCodigo(kRut), PagoDeuda::Paso::Combo);
+        QCOMPARE(pago.cliente()->deudaBoleta, 940.0);
+        QCOMPARE(pago.cliente()->deudaLibreta, 0.0);
+        // The customer screen will not delete a customer who owes, and says what.
+        MantClientes clientes(f.ctx);
+        QVERIFY(!clientes.eliminar(kRut));
+        QCOMPARE(f.prompter.texts().constLast(), QString("Cliente con deudas. Deuda Boleta: 940, Deuda Libreta: 0 ."));
     }
 
     // A notebook line added at another register after the debt was shown is not wiped out by

@@ -6,7 +6,10 @@
 #include "foundation/ui/TAyuda.h"
 #include "foundation/ui/TBusquedaGral.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +37,19 @@ void responderBusqueda(const QString& palabra, QString* caption)
     });
 }
 
+// Once the credit screen is up: types the customer's code with Enter, then runs `luego`,
+// which must close the screen.
+void conCliente(TVentaCredito& form, const QString& codigo, std::function<void()> luego)
+{
+    QTimer::singleShot(0, &form, [&form, codigo, luego] {
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* caja = form.findChild<QLineEdit*>("CodigoDeudor");
+        QTest::keyClicks(caja, codigo);
+        QTest::keyClick(caja, Qt::Key_Return);
+        luego();
+    });
+}
+
 }  // namespace
 
 class TstTCredito : public QObject {
@@ -54,10 +70,83 @@ private slots:
         QTest::keyClick(rutBox, Qt::Key_Return);
         QCOMPARE(shop.prompter.texts(),
                  (QStringList{"No existen clientes ingresados al sistema.", "Rut Aceptado."}));
-        QCOMPARE(form.findChild<QLineEdit*>("Rut")->text(), QStringLiteral("123456785"));
+        QCOMPARE(form.findChild<QLineEdit*>("Rut")->text(), QStringLiteral("12.345.678-5"));
         QCOMPARE(QApplication::focusWidget(), form.findChild<QLineEdit*>("Nombre"));
         shop.prompter.expectQuestion(true);  // leaving the new customer
         form.reject();
+    }
+
+    // The limit boxes follow the credit kind however it is chosen; the RUT box has its label.
+    void limitBoxesFollowTheKind_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("keys and Tab") << "tab";
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("Enter") << "enter";
+    }
+    void limitBoxesFollowTheKind()
+    {
+        QFETCH(QString, como);
+        test::CreditoShop shop;
+        TMantClientes form(shop.ctx);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.findChild<QPushButton*>("Nuevo")->click();
+        auto* rutBox = form.findChild<QLineEdit*>("IngRutBox");
+        auto* etiqueta = form.findChild<QLabel*>("lblIngRut");
+        QVERIFY(etiqueta->isVisible());
+        QCOMPARE(etiqueta->buddy(), static_cast<QWidget*>(rutBox));
+        QTest::keyClicks(rutBox, "123456785");
+        QTest::keyClick(rutBox, Qt::Key_Return);
+        QVERIFY(!etiqueta->isVisible());
+        auto* tipo = form.findChild<QComboBox*>("TipoCredito");
+        auto* boleta = form.findChild<QLineEdit*>("DeuMaxBoleta");
+        auto* libreta = form.findChild<QLineEdit*>("DeuMaxLibreta");
+        tipo->setCurrentIndex(3);  // "Ninguno"
+        QVERIFY(!boleta->isEnabled() && !libreta->isEnabled());
+        tipo->setFocus();
+        if (como == "tab") {
+            QTest::keyClick(tipo, Qt::Key_Up);  // "Bol./Lib."
+            QTest::keyClick(tipo, Qt::Key_Tab);
+        } else if (como == "mouse") {
+            tipo->showPopup();
+            QAbstractItemView* lista = tipo->view();
+            QTRY_VERIFY(lista->isVisible());
+            const QRect fila = lista->visualRect(lista->model()->index(2, 0));
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, fila.center());
+            QTRY_VERIFY(!lista->isVisible());
+        } else {
+            tipo->setCurrentIndex(2);
+            QTest::keyClick(tipo, Qt::Key_Return);
+        }
+        QCOMPARE(tipo->currentText(), QString("Bol./Lib."));
+        QVERIFY(boleta->isEnabled());
+        QVERIFY(libreta->isEnabled());
+        tipo->setCurrentIndex(0);  // "Boleta"
+        QVERIFY(boleta->isEnabled());
+        QVERIFY(!libreta->isEnabled());
+        shop.prompter.expectQuestion(true);  // leaving the new customer
+        form.reject();
+        QVERIFY(!boleta->isEnabled());
+    }
+
+    // On a notebook sale the screen shows the receipt debt too: a customer whose notebook rest
+    // became receipt debt does not look debt-free.
+    void creditScreenShowsBothDebts()
+    {
+        test::CreditoShop shop;
+        shop.cliente(QStringLiteral("123456785"), 2, 2, 50000, 20000, 940, 0, QStringLiteral("JP1"));
+        shop.ctx.Till.TipoCreditoVenta = 1;
+        TVentaCredito form(shop.ctx);
+        QStringList vistos;
+        conCliente(form, "JP1", [&] {
+            for (const char* nombre : {"Deuda", "DeudaActual", "OtraDeuda"})
+                vistos << form.findChild<QLineEdit*>(nombre)->text();
+            vistos << form.findChild<QLabel*>("lblOtraDeuda")->text();
+            QTest::keyClick(form.findChild<QPushButton*>("Cancelar"), Qt::Key_Return);
+        });
+        form.pedir(QStringLiteral("El Abarrix v.2004 - Venta a Crédito"), QStringLiteral("Venta a Crédito"), 500);
+        QCOMPARE(vistos, (QStringList{"Credito Libreta", "0", "940", "Deuda Boleta:"}));
     }
 
     // Enter on the code and the signer makes the screen ready; OK hands the credit back.
@@ -68,11 +157,7 @@ private slots:
         shop.ctx.Till.TipoCreditoVenta = 0;
         TVentaCredito form(shop.ctx);
         QString repres;
-        QTimer::singleShot(0, &form, [&] {
-            QVERIFY(QTest::qWaitForWindowActive(&form));
-            auto* codigo = form.findChild<QLineEdit*>("CodigoDeudor");
-            QTest::keyClicks(codigo, "JP1");
-            QTest::keyClick(codigo, Qt::Key_Return);
+        conCliente(form, "JP1", [&] {
             repres = form.findChild<QLineEdit*>("Repres")->text();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // signer, to OK
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // OK
@@ -134,7 +219,7 @@ private slots:
         responderBusqueda(QStringLiteral("Cliente"), &caption);
         QTest::keyClick(codigo, Qt::Key_Plus, Qt::KeypadModifier);
         QCOMPARE(form.findChild<QLineEdit*>("Nombre")->text(), QStringLiteral("Cliente 123456785"));
-        QCOMPARE(form.findChild<QLineEdit*>("DeudaBoleta")->text(), QStringLiteral("10000.00"));
+        QCOMPARE(form.findChild<QLineEdit*>("DeudaBoleta")->text(), QStringLiteral("10.000"));
         QCOMPARE(form.focusWidget()->objectName(), QStringLiteral("ComboDeuda"));
         shop.prompter.expectQuestion(true);  // leaving with a customer loaded
         form.reject();
@@ -182,11 +267,13 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), monto);
         monto->setText("4000");
         QTest::keyClick(monto, Qt::Key_Return);
-        QCOMPARE(form.findChild<QLineEdit*>("SaldoDeuda")->text(), QStringLiteral("6000"));
+        QCOMPARE(form.findChild<QLineEdit*>("SaldoDeuda")->text(), QStringLiteral("6.000"));
         form.findChild<QPushButton*>("PAGAR")->click();
         QCOMPARE(shop.deudaBoleta(QStringLiteral("123456785")), 6000.0);
         QVERIFY(codigo->text().isEmpty());
-        QCOMPARE(shop.prompter.texts(), QStringList());
+        QCOMPARE(shop.prompter.texts(),
+                 QStringList{"Pago registrado: $ 4.000.\nQueda Deuda Boleta: $ 6.000, Deuda Libreta: $ 0."});
+        QCOMPARE(QApplication::focusWidget(), form.findChild<QPushButton*>("Terminar"));
         form.reject();
     }
 };

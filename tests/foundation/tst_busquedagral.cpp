@@ -203,7 +203,7 @@ private slots:
         QVERIFY(!busqueda.buscarPalabra(palabra));
         QCOMPARE(busqueda.lista(), ListaBusqueda::ConsProd);
         QCOMPARE(columna(busqueda, "DESCRIPCION"), descripciones);
-        QCOMPARE(titulos(*busqueda.modelo()), (QStringList{"CODIDBASICO", "DESCRIPCION", "PRECIOVENTA"}));
+        QCOMPARE(titulos(*busqueda.modelo()), (QStringList{"Código", "Descripción", "Precio"}));
     }
 
     void wordWithoutMatchKeepsTheList_data()
@@ -273,17 +273,17 @@ private slots:
         QTest::addColumn<L>("llamador");
         QTest::addColumn<QStringList>("columnas");
         QTest::addColumn<QStringList>("claves");  // what choosing each row delivers, in list order
-        QTest::newRow("customers") << L::MantClientes << QStringList{"COD. INTERNO", "NOMBRE"}
+        QTest::newRow("customers") << L::MantClientes << QStringList{"COD. INTERNO", "Nombre"}
                                    << QStringList{"22-2", "11-1"};
-        QTest::newRow("products") << L::IngresoProductoVenta << QStringList{"DESCRIPCION", "PRECIOVENTA"}
+        QTest::newRow("products") << L::IngresoProductoVenta << QStringList{"Descripción", "Precio"}
                                   << QStringList{"0002", "0001"};
-        QTest::newRow("suppliers") << L::OperacionCompra << QStringList{"RUT", "NOMBRE", "NUMCOR"}
+        QTest::newRow("suppliers") << L::OperacionCompra << QStringList{"R.U.T.", "Nombre", "N° Corr."}
                                    << QStringList{"77-7", "66-6"};
-        QTest::newRow("operators") << L::MantOperadores << QStringList{"USUARIO", "NOMBRE"}
+        QTest::newRow("operators") << L::MantOperadores << QStringList{"Usuario", "Nombre"}
                                    << QStringList{"ana", "pedro"};
-        QTest::newRow("promotions") << L::MantPromocion << QStringList{"CODIGO", "NOMBRE"}
+        QTest::newRow("promotions") << L::MantPromocion << QStringList{"Código", "Nombre"}
                                     << QStringList{"P1", "P2"};
-        QTest::newRow("code pool") << L::MantProductosNuevo << QStringList{"CODIDBASICO", "DESCRIPCION"}
+        QTest::newRow("code pool") << L::MantProductosNuevo << QStringList{"Código", "Descripción"}
                                    << QStringList{"0003", ""};
     }
     void eachListAndItsKey()
@@ -324,7 +324,7 @@ private slots:
         const auto eleccion = busqueda.elegir(0);
         QCOMPARE(eleccion.fila.value("DESCRIPCION").toString(), "TE");
         QCOMPARE(eleccion.fila.value("PRECIOVENTA").toDouble(), 1290.5);
-        QCOMPARE(busqueda.modelo()->data(busqueda.modelo()->index(0, 1)).toString(), "1290.50");
+        QCOMPARE(busqueda.modelo()->data(busqueda.modelo()->index(0, 1)).toString(), "1.290,50");
     }
 
     void emptyListsChooseNothing_data()

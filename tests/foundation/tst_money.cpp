@@ -124,6 +124,53 @@ private slots:
         QCOMPARE(money::format(value, decimals), plain);
         QCOMPARE(money::formatThousands(value, decimals), thousands);
     }
+
+    void amountsInBoxes_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 10000.0 << "10.000";
+        QTest::newRow("cents") << 1290.5 << "1.290,50";
+        QTest::newRow("below a cent") << 1290.001 << "1.290";
+        QTest::newRow("negative") << -940.0 << "-940";
+    }
+    void amountsInBoxes()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(money::formatMonto(value), text);
+    }
+
+    // Screens show money and quantities one way, whatever the shop's amount pattern.
+    void screenFormats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("pesos");
+        QTest::addColumn<QString>("weighed");
+        QTest::addColumn<QString>("units");  // a quantity not known to be weighed
+        QTest::newRow("ten thousand") << 10000.0 << "$ 10.000" << "10.000,000" << "10.000";
+        QTest::newRow("a kilo and a half") << 1.5 << "$ 2" << "1,500" << "1,500";
+        QTest::newRow("grams") << 0.125 << "$ 0" << "0,125" << "0,125";
+        QTest::newRow("two kilos") << 2.0 << "$ 2" << "2,000" << "2";
+        QTest::newRow("below a gram") << 3.0001 << "$ 3" << "3,000" << "3";
+        QTest::newRow("zero") << 0.0 << "$ 0" << "0,000" << "0";
+        QTest::newRow("debt paid back") << -940.0 << "-$ 940" << "-940,000" << "-940";
+        QTest::newRow("millions") << 1234567.4 << "$ 1.234.567" << "1.234.567,400" << "1.234.567,400";
+        QTest::newRow("tiny negative") << -0.0001 << "$ 0" << "0,000" << "0";
+    }
+    void screenFormats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, pesos);
+        QFETCH(QString, weighed);
+        QFETCH(QString, units);
+        QCOMPARE(money::formatPesos(value), pesos);
+        QCOMPARE(money::parse(money::formatMonto(value)).value(), money::round(value, 2) + 0.0);
+        QCOMPARE(money::formatCantidad(value, true), weighed);
+        QCOMPARE(money::formatCantidad(value, false), units);
+        // What a screen shows reads back as the same number.
+        QCOMPARE(money::parse(weighed).value(), money::round(value, 3) + 0.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMoney)

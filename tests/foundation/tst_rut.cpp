@@ -32,6 +32,25 @@ private slots:
         QFETCH(QString, dv);
         QCOMPARE(ValidaRut(numero), dv);
     }
+
+    void shownWithDotsAndDash_data()
+    {
+        QTest::addColumn<QString>("rut");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("as stored") << "123456785" << "12.345.678-5";
+        QTest::newRow("with dash") << "12345678-5" << "12.345.678-5";
+        QTest::newRow("already shown") << "12.345.678-5" << "12.345.678-5";
+        QTest::newRow("check K, lower case") << "6080300k" << "6.080.300-K";
+        QTest::newRow("short") << "19" << "1-9";
+        QTest::newRow("surrounding blanks") << "  11111111-1 " << "11.111.111-1";
+        QTest::newRow("no digits") << "" << "";
+    }
+    void shownWithDotsAndDash()
+    {
+        QFETCH(QString, rut);
+        QFETCH(QString, shown);
+        QCOMPARE(FormatoRut(rut), shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRut)

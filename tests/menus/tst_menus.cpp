@@ -534,9 +534,10 @@ private slots:
         QVERIFY(mostrar(principal));
         QVERIFY(!boton(principal, "NivelOperacion")->isVisible());
         QVERIFY(!boton(principal, "NivelGestion")->isVisible());
-        QCOMPARE(boton(principal, "NivelOperacion")->text(), QStringLiteral("Nivel de Operación"));
+        // Captions as given; every button also has its Alt shortcut.
+        QCOMPARE(boton(principal, "NivelOperacion")->text().remove(QLatin1Char('&')), QStringLiteral("Nivel de Operación"));
         QVERIFY(boton(principal, "SalaVentas")->isDefault());
-        QCOMPARE(boton(principal, "SalaVentas")->text(), QStringLiteral("  Sala de Ventas "));
+        QCOMPARE(boton(principal, "SalaVentas")->text().remove(QLatin1Char('&')), QStringLiteral("  Sala de Ventas "));
     }
 
     void mainMenuGlyphsFromIconFiles()

@@ -109,7 +109,7 @@ private slots:
     {
         Fixture f;
         f.teclear({kBarra, kBarra, kBarra});
-        QCOMPARE(f.venta().cajas().Cantidad, "1.00");
+        QCOMPARE(f.venta().cajas().Cantidad, "1");
         QCOMPARE(f.venta().foco(), FocoIngreso::Codigo);
         f.teclear({""});  // writes the shown line, Enter again would totalize
         QCOMPARE(f.venta().foco(), FocoIngreso::Totalizar);
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(f.prompter.texts(), QStringList{mensaje});
         QCOMPARE(f.prompter.entries().first().icon == Prompter::Icon::Error, error);
         QCOMPARE(f.venta().foco(), FocoIngreso::CodigoSeleccionado);
-        QCOMPARE(f.venta().cajas().Cantidad, "1.00");
+        QCOMPARE(f.venta().cajas().Cantidad, "1");
         QVERIFY(f.venta().estado().LineaPendiente);
         QCOMPARE(f.lineas(), 0);
     }
@@ -277,7 +277,7 @@ private slots:
         const CajasVenta& c = f.venta().cajas();
         QCOMPARE(c.DespCodigo, kBalanza);
         QCOMPARE(c.Medida, "Kilo");
-        QCOMPARE(c.Cantidad, "01,250");
+        QCOMPARE(c.Cantidad, "1,250");
         QCOMPARE(f.venta().estado().CantidadActual, 1.25);
         QCOMPARE(f.venta().estado().SubtotalLinea, 1252.0);  // 1252.5, half to even
         QCOMPARE(c.SubTotal, "1252");

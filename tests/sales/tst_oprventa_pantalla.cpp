@@ -296,7 +296,7 @@ private slots:
         for (int fila = 0; fila < 2; ++fila)
             cantidades << delegado->displayText(lineas->index(fila, 2).data(), grilla->locale());
         cantidades.sort();
-        QCOMPARE(cantidades, (QStringList{"1", "1.5"}));
+        QCOMPARE(cantidades, (QStringList{"1", "1,500"}));
     }
 
     void salirClosesWhenNoSaleIsOpen()

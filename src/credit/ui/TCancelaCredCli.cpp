@@ -87,8 +87,8 @@ bool TCancelaCredCli::enterCodigo()
     ui->Nombre->setText(c.nombre);
     ui->TipoCredito->setText(textoTipo(c.tipoCredito));
     ui->EstadoCredito->setText(textoEstado(c.estadoCredito));
-    ui->DeudaBoleta->setText(money::format(c.deudaBoleta, true));
-    ui->DeudaLibreta->setText(money::format(c.deudaLibreta, true));
+    ui->DeudaBoleta->setText(money::formatMonto(c.deudaBoleta));
+    ui->DeudaLibreta->setText(money::formatMonto(c.deudaLibreta));
     ui->ComboDeuda->setCurrentIndex(c.deudaBoleta != 0 ? 0 : 1);
     return true;
 }
@@ -98,7 +98,7 @@ bool TCancelaCredCli::enterCombo()
     const auto monto = m_pago.enterCombo(tipo());
     if (!monto)
         return false;
-    ui->TotalPagar->setText(money::format(*monto, tipo() == TipoDeuda::BolLib));
+    ui->TotalPagar->setText(money::formatMonto(*monto));
     ui->TotalPagar->selectAll();
     m_montoAceptado.clear();
     return true;
@@ -111,7 +111,7 @@ bool TCancelaCredCli::enterMonto()
         return false;
     }
     m_montoAceptado = ui->TotalPagar->text();
-    ui->SaldoDeuda->setText(money::format(m_pago.saldo()));
+    ui->SaldoDeuda->setText(money::formatMonto(m_pago.saldo()));
     return true;
 }
 

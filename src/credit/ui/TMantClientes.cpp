@@ -2,6 +2,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/Prompter.h"
+#include "foundation/Rut.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
 #include "foundation/ui/TBusquedaGral.h"
@@ -26,7 +27,7 @@ TMantClientes::TMantClientes(AppContext& ctx, QWidget* parent)
         ui->lblFecha2->setText(QStringLiteral("Puntos:"));
     auto unico = [this](QLineEdit* e, const QString& texto) {
         return [this, e, texto] {
-            return !m_mant.codigoAjeno(e->text().trimmed(), ui->Rut->text()) || refusar(e, texto);
+            return !m_mant.codigoAjeno(e->text().trimmed(), rutMostrado()) || refusar(e, texto);
         };
     };
     (new EnterNavigator(this))
@@ -77,8 +78,25 @@ TMantClientes::TMantClientes(AppContext& ctx, QWidget* parent)
     connect(ui->Salir, &QPushButton::clicked, this, &TMantClientes::reject);
     connect(ui->Terminar, &QPushButton::clicked, this, &TMantClientes::reject);
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, AyudaClientes); });
-    ui->IngRutBox->hide();
+    // The limits follow the credit kind however it is chosen: Enter, Tab, mouse or wheel.
+    connect(ui->TipoCredito, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_modo == Modo::Nuevo || m_modo == Modo::Modificando)
+            habilitarLimites();
+    });
+    mostrarIngRut(false);
     editar(false);
+}
+
+// The RUT as stored, from the box that shows it with dots and dash.
+QString TMantClientes::rutMostrado() const
+{
+    return ui->Rut->text().remove(QLatin1Char('.')).remove(QLatin1Char('-'));
+}
+
+void TMantClientes::mostrarIngRut(bool visible)
+{
+    ui->lblIngRut->setVisible(visible);
+    ui->IngRutBox->setVisible(visible);
 }
 
 TMantClientes::~TMantClientes() = default;
@@ -124,7 +142,7 @@ void TMantClientes::nuevo()
     m_modo = Modo::IngresandoRut;
     mostrar(Cliente{});
     ui->IngRutBox->clear();
-    ui->IngRutBox->show();
+    mostrarIngRut(true);
     ui->IngRutBox->setFocus();
 }
 
@@ -142,7 +160,7 @@ bool TMantClientes::enterRut()
     c.rut = *rut;
     mostrar(c);
     ui->IngRutBox->clear();
-    ui->IngRutBox->hide();
+    mostrarIngRut(false);
     editar(true);
     ui->Nombre->setFocus();
     return false;
@@ -205,7 +223,7 @@ bool TMantClientes::abandonar(const QString& pregunta)
         return false;
     m_modo = Modo::Navegando;
     mostrar(Cliente{});
-    ui->IngRutBox->hide();
+    mostrarIngRut(false);
     editar(false);
     return true;
 }
@@ -264,7 +282,7 @@ void TMantClientes::grabar()
 Cliente TMantClientes::leer() const
 {
     Cliente c;
-    c.rut = ui->Rut->text();
+    c.rut = rutMostrado();
     c.nombre = ui->Nombre->text();
     c.direccion = ui->Direccion->text();
     c.fono = ui->Fono->text();
@@ -281,7 +299,7 @@ Cliente TMantClientes::leer() const
 
 void TMantClientes::mostrar(const Cliente& c)
 {
-    ui->Rut->setText(c.rut);
+    ui->Rut->setText(FormatoRut(c.rut));
     ui->Nombre->setText(c.nombre);
     ui->Direccion->setText(c.direccion);
     ui->Fono->setText(c.fono);

@@ -41,6 +41,9 @@ private:
     Cliente leer() const;
     void editar(bool editable);
     void habilitarLimites();
+    // The RUT box of a new customer and its label, shown together.
+    void mostrarIngRut(bool visible);
+    QString rutMostrado() const;
     void enfocar(MantClientes::Campo campo);
     bool refusar(QWidget* campo, const QString& texto);
     bool abandonar(const QString& pregunta);

@@ -123,15 +123,18 @@ void TVentaCredito::mostrarCliente()
     ui->Fono->setText(c.fono);
     ui->Deuda->setText(m_ctx.Till.TipoCreditoVenta == 1 ? QStringLiteral("Credito Libreta")
                                                         : QStringLiteral("Credito Boleta"));
-    ui->DeudaMax->setText(money::format(m_flujo->deudaMaxima()));
-    ui->DeudaActual->setText(money::format(m_flujo->deudaActual()));
-    ui->Total->setText(money::format(m_flujo->total()));
+    ui->DeudaMax->setText(money::formatMonto(m_flujo->deudaMaxima()));
+    ui->DeudaActual->setText(money::formatMonto(m_flujo->deudaActual()));
+    ui->lblOtraDeuda->setText(m_ctx.Till.TipoCreditoVenta == 1 ? QStringLiteral("Deuda Boleta:")
+                                                               : QStringLiteral("Deuda Libreta:"));
+    ui->OtraDeuda->setText(money::formatMonto(m_flujo->otraDeuda()));
+    ui->Total->setText(money::formatMonto(m_flujo->total()));
 }
 
 void TVentaCredito::limpiar()
 {
     for (QLineEdit* e : {ui->CodigoDeudor, ui->Nombre, ui->Direccion, ui->Fono, ui->Deuda, ui->DeudaMax,
-                         ui->DeudaActual, ui->Repres, ui->Total, ui->ParteCredit})
+                         ui->DeudaActual, ui->OtraDeuda, ui->Repres, ui->Total, ui->ParteCredit})
         e->clear();
 }
 

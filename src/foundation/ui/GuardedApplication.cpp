@@ -2,12 +2,16 @@
 
 #include "data/Database.h"
 #include "foundation/Prompter.h"
+#include "foundation/ui/Keyboard.h"
 
 #include <QtDebug>
 
 namespace abarrix {
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    FocusedButtonHighlighter::install();
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {

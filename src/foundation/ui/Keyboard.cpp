@@ -1,8 +1,13 @@
 #include "foundation/ui/Keyboard.h"
 
+#include "foundation/Money.h"
 #include "foundation/Prompter.h"
+#include "foundation/ui/Mnemonicos.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -15,6 +20,7 @@ namespace abarrix {
 namespace {
 
 const char kSavedPalette[] = "_abarrixPalette";
+const char kOwnPalette[] = "_abarrixOwnPalette";
 
 // What the user sees in the field; spin boxes and date edits by their text, since their value
 // follows the typing only when the text is valid.
@@ -29,6 +35,18 @@ QVariant currentValue(const QWidget* widget)
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A number the program proposes in the field it sends the user to (an amount, a quantity)
+// is there to be confirmed or retyped: selected, the first key typed replaces it ("0" in a
+// discount does not become "0200"). Tab already does this. Other texts keep the cursor.
+void selectToOverwrite(QWidget* widget)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->isReadOnly()) {
+        if (money::parse(edit->text()))
+            edit->selectAll();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
+        spin->selectAll();
 }
 
 void queueClick(QAbstractButton* button)
@@ -207,6 +225,8 @@ bool EnterNavigator::eventFilter(QObject* watched, QEvent* event)
         const bool revisit = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
         if (indexOf(widget) >= 0 && !m_restoring && (!revisit || !m_confirmed.contains(widget)))
             m_confirmed[widget] = currentValue(widget);
+        if (indexOf(widget) >= 0 && !m_restoring && reason == Qt::OtherFocusReason)
+            selectToOverwrite(widget);
         return false;
     }
     case QEvent::FocusOut: {
@@ -247,25 +267,85 @@ void FocusedButtonHighlighter::install()
     qApp->installEventFilter(new FocusedButtonHighlighter(qApp));
 }
 
+namespace {
+
+// The roles a focused control changes: the caption of a button; the face of a box (Base for
+// what is typed in, Button for the face of a combo box that is not editable).
+QList<std::pair<QPalette::ColorRole, QColor>> focusColours(const QWidget* widget)
+{
+    if (qobject_cast<const QPushButton*>(widget))
+        return {{QPalette::ButtonText, QColor(Qt::blue)}};
+    const QColor fill = QColor::fromRgba(FocusedButtonHighlighter::kFocusFill);
+    if (qobject_cast<const QComboBox*>(widget))
+        return {{QPalette::Base, fill}, {QPalette::Button, fill}};
+    if (widget->window()->windowType() == Qt::Popup)  // a combo box's open list
+        return {};
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QAbstractItemView*>(widget))
+        return {{QPalette::Base, fill}};
+    return {};
+}
+
+// The widget that shows the focus: a combo box's or spin box's own line edit takes the focus
+// events, the box around it shows them.
+QWidget* focusShower(QObject* watched)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget)
+        return nullptr;
+    if (QWidget* parent = widget->parentWidget(); qobject_cast<QLineEdit*>(widget) && parent
+        && (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent)))
+        return parent;
+    return widget;
+}
+
+}  // namespace
+
 bool FocusedButtonHighlighter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            AsignarMnemonicos(window);
+        return false;
+    }
     const bool in = event->type() == QEvent::FocusIn;
     if (!in && event->type() != QEvent::FocusOut)
         return false;
-    auto* button = qobject_cast<QPushButton*>(watched);
-    if (!button)
+    QWidget* widget = focusShower(watched);
+    if (!widget)
         return false;
-    const QVariant saved = button->property(kSavedPalette);
+    const auto colours = focusColours(widget);
+    if (colours.isEmpty())
+        return false;
+    const QVariant saved = widget->property(kSavedPalette);
+    // A window shown again may tell a box it has the focus before giving it to another.
+    if (in && !widget->hasFocus())
+        return false;
     if (in) {
-        if (!saved.isValid())
-            button->setProperty(kSavedPalette, QVariant::fromValue(button->palette()));
-        QPalette blue = button->palette();
-        blue.setColor(QPalette::Active, QPalette::ButtonText, Qt::blue);
-        blue.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::blue);
-        button->setPalette(blue);
-    } else if (saved.isValid()) {
-        button->setPalette(saved.value<QPalette>());
-        button->setProperty(kSavedPalette, QVariant());
+        if (!saved.isValid()) {
+            widget->setProperty(kSavedPalette, QVariant::fromValue(widget->palette()));
+            widget->setProperty(kOwnPalette, widget->testAttribute(Qt::WA_SetPalette));
+        }
+        QPalette focused = widget->palette();
+        for (const auto& [role, colour] : colours) {
+            focused.setColor(QPalette::Active, role, colour);
+            focused.setColor(QPalette::Inactive, role, colour);
+        }
+        widget->setPalette(focused);
+    } else if (saved.isValid() && (watched == widget || !widget->hasFocus())) {
+        // Only what the focus changed goes back: a box may have been recoloured meanwhile
+        // (editable white, read-only aqua).
+        const QPalette before = saved.value<QPalette>();
+        QPalette now = widget->palette();
+        for (const auto& [role, colour] : colours)
+            for (const auto group : {QPalette::Active, QPalette::Inactive})
+                if (now.color(group, role) == colour)
+                    now.setColor(group, role, before.color(group, role));
+        // A box that took its colours from its window does so again.
+        const bool inherited = !widget->property(kOwnPalette).toBool() && now == before;
+        widget->setPalette(inherited ? QPalette() : now);
+        widget->setProperty(kSavedPalette, QVariant());
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -71,10 +72,15 @@ bool isKeypadPlus(const QKeyEvent& key);
 // Runs `action` instead of typing the keypad "+" in `field`.
 void onKeypadPlus(QWidget* field, std::function<void()> action);
 
-// Focused push buttons show their caption in blue, in every window of the program.
+// Where the next key goes, in every window of the program: focused push buttons show their
+// caption in blue; focused boxes (line edits, combo boxes, spin and date boxes, lists and grids)
+// are filled with kFocusFill and so stand out from the boxes around them. Each window shown
+// also gets distinct Alt shortcuts on all its buttons (AsignarMnemonicos).
 class FocusedButtonHighlighter : public QObject {
     Q_OBJECT
 public:
+    static constexpr QRgb kFocusFill = 0xFFFFF0A0;  // pale yellow
+
     // Installs the one highlighter of the application; later calls do nothing.
     static void install();
 

@@ -136,6 +136,15 @@ int Pantalla::abrir(QDialog& otra)
 
 void Pantalla::setVisible(bool visible)
 {
+    // Shown again where it was: a window manager may otherwise place it anew each time, a
+    // little further down and right. The size stays what the screen set meanwhile.
+    if (visible && !isVisible() && !m_geometria.isEmpty()) {
+        const QSize tamano = size();
+        restoreGeometry(m_geometria);
+        resize(tamano);
+    } else if (!visible && isVisible()) {
+        m_geometria = saveGeometry();
+    }
     // QDialog ends its modal run when hidden; a screen that only steps aside keeps it.
     if (!visible && m_cediendo)
         QWidget::setVisible(false);

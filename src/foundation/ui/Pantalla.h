@@ -30,6 +30,7 @@ protected:
 
 private:
     bool m_cediendo = false;  // hidden only while a screen it opened is shown
+    QByteArray m_geometria;   // where it was when last hidden
 };
 
 // A box the user types in is white; one only shown is read-only on aqua.

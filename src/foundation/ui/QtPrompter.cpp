@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace abarrix {
@@ -19,6 +20,18 @@ QMessageBox::Icon toQt(Prompter::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// Runs a box and hands the keyboard back to the window it was shown over, with the focus
+// where that window had it (or where the step that asked put it). Left to the window manager,
+// another window, or another control, could end up active.
+int runBox(QMessageBox& box, QWidget* parent)
+{
+    const QPointer<QWidget> window = parent ? parent->window() : nullptr;
+    const int result = box.exec();
+    if (window && window->isVisible())
+        window->activateWindow();
+    return result;
+}
+
 bool askYesNo(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
               QMessageBox::StandardButton defaultButton)
 {
@@ -28,7 +41,7 @@ bool askYesNo(QWidget* parent, QMessageBox::Icon icon, const QString& caption, c
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return runBox(box, parent) == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -52,7 +65,7 @@ void QtPrompter::message(Icon icon, const QString& text, const QString& caption)
 {
     QMessageBox box(toQt(icon), captionOr(caption), text, QMessageBox::Ok, parentWidget());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
-    box.exec();
+    runBox(box, box.parentWidget());
 }
 
 bool QtPrompter::question(const QString& text, const QString& caption, Icon icon)

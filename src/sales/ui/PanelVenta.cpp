@@ -74,8 +74,8 @@ int PanelVenta::llenarGrilla()
     m_lineas->setRowCount(int(lineas.size()));
     for (int fila = 0; fila < lineas.size(); ++fila) {
         const LineaVenta& l = lineas[fila];
-        const QStringList textos{l.codigo, l.descripcion, QString::number(l.cantidad, 'f', 2),
-                                 money::format(l.total, m_conDecimales)};
+        const QStringList textos{l.codigo, l.descripcion, money::formatCantidad(l.cantidad),
+                                 money::formatThousands(l.total, m_conDecimales)};
         for (int columna = 0; columna < textos.size(); ++columna) {
             QStandardItem* celda = m_lineas->item(fila, columna);
             if (!celda) {

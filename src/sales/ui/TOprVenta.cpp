@@ -20,6 +20,7 @@
 #include "credit/ui/TVentaCredito.h"
 #include "ui_TOprVenta.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QStandardItemModel>
@@ -37,14 +38,14 @@ bool esEnter(const QKeyEvent& k)
     return k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
 }
 
-// Amounts of the lines grid in the shop's pattern ("0" or "0.00").
+// Amounts of the lines grid in the shop's pattern ("0" or "0,00"), thousands grouped.
 class DelegadoMontos : public QStyledItemDelegate {
 public:
     DelegadoMontos(bool conDecimales, QObject* parent) : QStyledItemDelegate(parent), m_decimales(conDecimales) {}
     QString displayText(const QVariant& valor, const QLocale& locale) const override
     {
         if (valor.typeId() == QMetaType::Double)
-            return money::format(valor.toDouble(), m_decimales);
+            return money::formatThousands(valor.toDouble(), m_decimales);
         return QStyledItemDelegate::displayText(valor, locale);
     }
 
@@ -67,10 +68,11 @@ TOprVenta::TOprVenta(AppContext& ctx, std::function<bool(int)> verificaPrivilegi
     FocusedButtonHighlighter::install();
     ui->Descuento->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), ui->Descuento));
-    m_lineas->setHorizontalHeaderLabels({QStringLiteral("DESCRIPCION"), QStringLiteral("PRECIO"),
-                                         QStringLiteral("CANTIDAD"), QStringLiteral("DESCUENTO"),
-                                         QStringLiteral("TOTAL")});
+    m_lineas->setHorizontalHeaderLabels({QStringLiteral("Descripción"), QStringLiteral("Precio"),
+                                         QStringLiteral("Cantidad"), QStringLiteral("Descuento"),
+                                         QStringLiteral("Total")});
     ui->Grilla->setModel(m_lineas);
+    ui->Grilla->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     ui->Grilla->setItemDelegate(new DelegadoMontos(ctx.MontosConDecimales, ui->Grilla));
 
     // ImprimirBoleta tells its own failures; the sale stays registered either way.
@@ -246,7 +248,7 @@ void TOprVenta::mostrarLineas()
         QList<QStandardItem*> fila;
         // A quantity is no amount: a weighed 1.5 kg shows as such, not rounded to 2.
         for (const QVariant& valor : {QVariant(l.DESCRIPCION), QVariant(l.PRECIO),
-                                      QVariant(money::formatQuantity(l.CANTIDAD)), QVariant(l.DESCUENTO),
+                                      QVariant(money::formatCantidad(l.CANTIDAD)), QVariant(l.DESCUENTO),
                                       QVariant(l.TOTAL)}) {
             auto* celda = new QStandardItem;
             celda->setData(valor, Qt::DisplayRole);
