@@ -8,6 +8,7 @@
 #include "foundation/Prompter.h"
 #include "foundation/ui/Keyboard.h"
 #include "foundation/ui/TAyuda.h"
+#include "reports/ui/TFrm_Super.h"
 
 #include <QShortcut>
 
@@ -32,7 +33,7 @@ TMenuBodega::TMenuBodega(AppContext& ctx, std::function<bool(int)> verificaPrivi
     connect(ui->AjStock, &QPushButton::clicked, this, &TMenuBodega::ajustesStock);
     connect(ui->Limpieza, &QPushButton::clicked, this, &TMenuBodega::noDisponible);
     connect(ui->Inventario, &QPushButton::clicked, this, &TMenuBodega::noDisponible);
-    connect(ui->Dif, &QPushButton::clicked, this, &TMenuBodega::noDisponible);
+    connect(ui->Dif, &QPushButton::clicked, this, [this] { AbrirAnalisisStock(m_ctx, *this); });
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 3); });
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
     connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this, &TMenuBodega::elegirCarpeta);

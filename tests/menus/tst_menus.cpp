@@ -650,7 +650,7 @@ private slots:
         QTest::newRow("folder") << "F10" << true << QList<int>{3} << "" << noDisponible;
         QTest::newRow("negative stock") << "Limpieza" << true << QList<int>() << "" << noDisponible;
         QTest::newRow("inventory") << "Inventario" << true << QList<int>() << "" << noDisponible;
-        QTest::newRow("stock analysis") << "Dif" << true << QList<int>() << "" << noDisponible;
+        QTest::newRow("stock analysis") << "Dif" << true << QList<int>() << "abarrix::TFormPar" << QStringList();
     }
 
     void warehouseMenuButtons()
