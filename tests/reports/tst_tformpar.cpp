@@ -21,7 +21,7 @@ using test::AnalisisFixture;
 
 namespace {
 
-struct Pantalla : AnalisisFixture {
+struct Dialogo : AnalisisFixture {
     TFormPar dialogo{ctx};
 
     template<typename T = QWidget>
@@ -56,6 +56,7 @@ struct Pantalla : AnalisisFixture {
         escribir("DiasStock", "7");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         w<QComboBox>("Familia")->setCurrentText(familia);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 };
 
@@ -66,7 +67,7 @@ class TestTFormPar : public QObject {
 private slots:
     void defaults()
     {
-        Pantalla p;
+        Dialogo p;
         QVERIFY(p.abrir());
         QCOMPARE(p.dialogo.windowTitle(), QString("Parametros Informe"));
         const QDate hoy = QDate::currentDate();
@@ -92,11 +93,11 @@ private slots:
     {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("texto");
-        QTest::addColumn<bool>("conTab");
+        QTest::addColumn<bool>("saliendo");  // by Shift+Tab, which needs no Enter
         QTest::addColumn<QString>("mensaje");
         const QString fecha = QString::fromUtf8(reports::kMensajeFecha);
         QTest::newRow("eleven days") << "DiasStock" << "11" << false << "No puede exceder de 10 dias";
-        QTest::newRow("eleven days, leaving by Tab") << "DiasStock" << "11" << true << "No puede exceder de 10 dias";
+        QTest::newRow("eleven days, leaving by Shift+Tab") << "DiasStock" << "11" << true << "No puede exceder de 10 dias";
         QTest::newRow("days not whole") << "DiasStock" << "2,5" << false << "Valor incorrecto";
         QTest::newRow("days not a number") << "DiasStock" << "diez" << false << "Valor incorrecto";
         QTest::newRow("no such day") << "FechaDesde" << "31/02/2026" << false << fecha;
@@ -107,13 +108,13 @@ private slots:
     {
         QFETCH(QString, campo);
         QFETCH(QString, texto);
-        QFETCH(bool, conTab);
+        QFETCH(bool, saliendo);
         QFETCH(QString, mensaje);
-        Pantalla p;
+        Dialogo p;
         QVERIFY(p.abrir());
         p.escribir(qPrintable(campo), texto);
-        if (conTab)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (saliendo)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         else
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(p.prompter.texts().value(0), mensaje);
@@ -124,10 +125,11 @@ private slots:
     // OK runs the analysis of the family and closes the dialog with the dates rewritten.
     void ok()
     {
-        Pantalla p;
+        Dialogo p;
         QVERIFY(p.abrir());
         p.llenar("ABARROTES");
-        QTest::mouseClick(p.w<QPushButton>("OK"), Qt::LeftButton);
+        QCOMPARE(p.foco(), QString("OK"));
+        QTest::keyClick(p.w("OK"), Qt::Key_Return);
         QTRY_VERIFY(!p.dialogo.isVisible());
         QCOMPARE(p.dialogo.result(), int(QDialog::Accepted));
         QCOMPARE(p.w<QLineEdit>("FechaDesde")->text(), QString("01/03/2026"));
@@ -144,7 +146,7 @@ private slots:
     // "Cancelar" while the analysis runs stops it: nothing kept, the dialog stays for another try.
     void cancelWhileRunning()
     {
-        Pantalla p;
+        Dialogo p;
         QVERIFY(p.abrir());
         p.llenar("TODAS");
         bool visto = false;

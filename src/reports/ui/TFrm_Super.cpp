@@ -70,7 +70,10 @@ TFrm_Super::TFrm_Super(AppContext& ctx, const reports::ParametrosAnalisis& param
     PrepararPantalla(this, ctx);
     setWindowTitle(QStringLiteral("El Abarrix v. 2008 - Ranking"));
     ui->Grilla->setModel(m_modelo);
-    ui->Grilla->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // Each figure as wide as its title; the grid scrolls sideways rather than cut the description.
+    ui->Grilla->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->Grilla->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
+    ui->Grilla->horizontalHeader()->resizeSection(1, 220);
     ui->Grilla->verticalHeader()->hide();
     (new EnterNavigator(this))->add(ui->Grilla).add(ui->Terminar).setCancelButton(ui->Terminar);
     connect(ui->Imprimir, &QPushButton::clicked, this, &TFrm_Super::imprimir);
