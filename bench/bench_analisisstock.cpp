@@ -66,8 +66,12 @@ void Analisis_Stock_FilaPorFila(benchmark::State& state)
     const reports::ParametrosAnalisis p = noventaDias(familia(state.range(0)));
     bench::RatioToBaseline ratio(state);
     qsizetype productos = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        // All its reads in one transaction, as one screen's work would run; each read
+        // committed on its own would wait on the disk every time.
+        Transaction tr(t.base.db());
         productos = test::analisisDirecto(t.base.db(), p).size();
+    }
     state.counters["productos"] = double(productos);
 }
 

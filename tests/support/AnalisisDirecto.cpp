@@ -35,31 +35,45 @@ int diasSinMovimiento(Database& db, const QString& codigo, const reports::Parame
     return dias;
 }
 
+struct Producto {
+    QString codigo, descripcion, familia;
+    double costo = 0;
+};
+
+// Read whole first: the queries per product would end the transaction of an open cursor.
+QList<Producto> productos(Database& db)
+{
+    QList<Producto> lista;
+    QSqlQuery q =
+        db.exec(QStringLiteral("select CODIDBASICO, DESCRIPCION, COSTO, FAMILIA from MAESPRDT order by CODIDBASICO"));
+    while (q.next())
+        lista.append({q.value(0).toString(), q.value(1).toString(), q.value(3).toString(), q.value(2).toDouble()});
+    return lista;
+}
+
 }  // namespace
 
 QList<QVariantList> analisisDirecto(Database& db, const reports::ParametrosAnalisis& p)
 {
     const QString familia = reports::familiaAnalisis(p.familia);
     QList<QVariantList> filas;
-    QSqlQuery productos =
-        db.exec(QStringLiteral("select CODIDBASICO, DESCRIPCION, COSTO, FAMILIA from MAESPRDT order by CODIDBASICO"));
-    while (productos.next()) {
-        const QString codigo = productos.value(0).toString();
-        if (!familia.isEmpty() && productos.value(3).toString() != familia)
+    for (const Producto& producto : productos(db)) {
+        if (!familia.isEmpty() && producto.familia != familia)
             continue;
+        const QString& codigo = producto.codigo;
         const QVariant existencia =
             db.scalar(QStringLiteral("select ACTUALNEGOCIO from MAESTOCK where CODIDBASICO = :c"), {{"c", codigo}});
         if (!existencia.isValid())
             continue;
         const double saldo = money::round(existencia.toDouble());
-        const double costo = money::round(productos.value(2).toDouble());
+        const double costo = money::round(producto.costo);
         const double venta = sumaTipos(db, codigo, p, "0, 1") - sumaTipos(db, codigo, p, "3, 25");
         const int periodo = int(p.desde.daysTo(p.hasta)) + 1;
         const int sinStock = diasSinMovimiento(db, codigo, p);
         const int conStock = periodo - sinStock;
         const double promedio = std::max(conStock > 0 ? venta / conStock : 0.0, 0.0);
         const double diasInv = promedio > 0 ? saldo / promedio : 0.0;
-        filas.append({codigo, productos.value(1).toString(), std::max(venta, 0.0), double(std::max(conStock, 0)),
+        filas.append({codigo, producto.descripcion, std::max(venta, 0.0), double(std::max(conStock, 0)),
                       double(sinStock), cifra(promedio), cifra(diasInv), cifra(promedio * sinStock),
                       cifra((diasInv - 30) * promedio * costo), saldo, cifra(p.diasMinimo * promedio),
                       cifra(15 * promedio)});
