@@ -15,6 +15,7 @@
 #include "reports/ui/EmisionInforme.h"
 #include "reports/ui/SalidaQt.h"
 #include "reports/ui/TDatosInforme.h"
+#include "reports/ui/TFrm_Super.h"
 
 #include <QApplication>
 #include <QShortcut>
@@ -41,7 +42,7 @@ TMenuBodega::TMenuBodega(AppContext& ctx, std::function<bool(int)> verificaPrivi
     connect(ui->AjStock, &QPushButton::clicked, this, &TMenuBodega::ajustesStock);
     connect(ui->Limpieza, &QPushButton::clicked, this, &TMenuBodega::limpieza);
     connect(ui->Inventario, &QPushButton::clicked, this, &TMenuBodega::inventario);
-    connect(ui->Dif, &QPushButton::clicked, this, &TMenuBodega::noDisponible);
+    connect(ui->Dif, &QPushButton::clicked, this, [this] { AbrirAnalisisStock(m_ctx, *this); });
     connect(ui->Ayuda, &QPushButton::clicked, this, [this] { MostrarAyuda(*this, m_ctx, 3); });
     connect(ui->Terminar, &QPushButton::clicked, this, &QDialog::reject);
     connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this, &TMenuBodega::elegirCarpeta);
@@ -66,11 +67,6 @@ void TMenuBodega::abrirTemporal(QDialog* pantalla)
 {
     const std::unique_ptr<QDialog> propia(pantalla);
     abrir(*propia);
-}
-
-void TMenuBodega::noDisponible()
-{
-    m_ctx.prompter.information(QStringLiteral("Pantalla aún no disponible."));
 }
 
 void TMenuBodega::ajustesStock()

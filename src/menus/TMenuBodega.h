@@ -44,7 +44,6 @@ protected:
 private:
     // Opens `pantalla` with this menu hidden and frees it when it closes.
     void abrirTemporal(QDialog* pantalla);
-    void noDisponible();
     void ajustesStock();
     void elegirCarpeta();
     void limpieza();

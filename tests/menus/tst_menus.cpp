@@ -633,7 +633,6 @@ private slots:
 
     void warehouseMenuButtons_data()
     {
-        const QStringList noDisponible{QStringLiteral("Pantalla aún no disponible.")};
         QTest::addColumn<QString>("accion");  // a button's name, or a key
         QTest::addColumn<bool>("concede");
         QTest::addColumn<QList<int>>("pedidos");
@@ -650,7 +649,7 @@ private slots:
         QTest::newRow("adjustments") << "AjStock" << true << QList<int>{1} << "abarrix::TAjusteStock" << QStringList();
         QTest::newRow("folder refused") << "F10" << false << QList<int>{3} << "" << QStringList();
         QTest::newRow("folder") << "F10" << true << QList<int>{3} << "abarrix::TFrm_Directorio" << QStringList();
-        QTest::newRow("stock analysis") << "Dif" << true << QList<int>() << "" << noDisponible;
+        QTest::newRow("stock analysis") << "Dif" << true << QList<int>() << "abarrix::TFormPar" << QStringList();
     }
 
     void warehouseMenuButtons()

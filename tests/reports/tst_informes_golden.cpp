@@ -1,5 +1,7 @@
+#include "AnalisisFixture.h"
 #include "InformesFixture.h"
 
+#include "reports/AnalisisStock.h"
 #include "reports/CatalogoInformes.h"
 
 #include <QFile>
@@ -33,6 +35,19 @@ QString rutaGolden(const QString& nombre)
     return qEnvironmentVariable("ABARRIX_SOURCE_DIR") + QStringLiteral("/tests/reports/golden/") + nombre + QStringLiteral(".txt");
 }
 
+// Compares a report's text with its golden file (rewritten first under ABARRIX_UPDATE_GOLDEN).
+void compararGolden(const QString& nombre, const QString& obtenido)
+{
+    QFile golden(rutaGolden(nombre));
+    if (qEnvironmentVariableIsSet("ABARRIX_UPDATE_GOLDEN")) {
+        QVERIFY(golden.open(QIODevice::WriteOnly));
+        golden.write(obtenido.toUtf8());
+        golden.close();
+    }
+    QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(golden.fileName()));
+    QCOMPARE(obtenido, QString::fromUtf8(golden.readAll()));
+}
+
 }  // namespace
 
 class TestInformesGolden : public QObject {
@@ -40,6 +55,7 @@ class TestInformesGolden : public QObject {
 private slots:
     void plantilla_data();
     void plantilla();
+    void analisisStock();
 };
 
 void TestInformesGolden::plantilla_data()
@@ -80,15 +96,18 @@ void TestInformesGolden::plantilla()
     for (ValorParametro& v : pedido.parametros)
         if (v.tipo == TipoParametro::FechaHora && v.valor.typeId() == QMetaType::QDateTime)
             v.valor = pedido.momento;
-    const QString obtenido = texto(llenarInforme(f.base.db(), pedido).html);
-    QFile golden(rutaGolden(QTest::currentDataTag()));
-    if (qEnvironmentVariableIsSet("ABARRIX_UPDATE_GOLDEN")) {
-        QVERIFY(golden.open(QIODevice::WriteOnly));
-        golden.write(obtenido.toUtf8());
-        golden.close();
-    }
-    QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(golden.fileName()));
-    QCOMPARE(obtenido, QString::fromUtf8(golden.readAll()));
+    compararGolden(QTest::currentDataTag(), texto(llenarInforme(f.base.db(), pedido).html));
+}
+
+// The stock analysis of one family, as its result screen prints it.
+void TestInformesGolden::analisisStock()
+{
+    test::AnalisisFixture f;
+    const ParametrosAnalisis p{QDate(2026, 3, 1), QDate(2026, 3, 10), 7, "ABARROTES"};
+    QVERIFY(AnalisisStock(f.base.db()).generar(p));
+    PedidoInforme pedido = pedidoAnalisis(rutaPlantilla(f.ctx.root, QString::fromLatin1(kPlantillaAnalisis)), p);
+    pedido.momento = QDateTime(QDate(2026, 3, 12), QTime(8, 30));
+    compararGolden(QStringLiteral("AnalisisStock.rpt"), texto(llenarInforme(f.base.db(), pedido).html));
 }
 
 QTEST_GUILESS_MAIN(TestInformesGolden)
