@@ -226,7 +226,7 @@ void Till_Venta20Lineas(benchmark::State& state)
     OprVenta till(ctx, entorno);
     till.mostrar();
     till.activar();
-    medirContraInserts(state, db, [&ctx] { escribirLineasHistoria(ctx); }, [&] {
+    medirContraInserts(state, db, [&ctx] { escribirLineasHistoria(ctx); }, [&](Database&) {
         till.enterCodVendedor();
         till.enterBoleta();
         till.enterGrilla();
