@@ -110,6 +110,11 @@ void OprVenta::activar()
 
 void OprVenta::prepararNuevaOperacion()
 {
+    enUnaTransaccion([this] { nuevaOperacion(); });
+}
+
+void OprVenta::nuevaOperacion()
+{
     if (m_ultimoTipo == -1)
         mostrarSiguienteBoleta();
     imprimirPendiente();
@@ -251,10 +256,13 @@ void OprVenta::iniciarVenta()
         prepararNuevaOperacion();
         return;
     }
-    conBase([&] { AplicarPromocionesAutomaticas(m_ctx); });
-    mostrarSumas();
-    mostrarPromociones();
-    const bool exceso = hayExcesoStock(QStringLiteral("exede"));
+    bool exceso = false;
+    enUnaTransaccion([&] {
+        conBase([&] { AplicarPromocionesAutomaticas(m_ctx); });
+        mostrarSumas();
+        mostrarPromociones();
+        exceso = hayExcesoStock(QStringLiteral("exede"));
+    });
     if (!till.RevisarDescuentos && !exceso)
         caminoRapido();
     else
@@ -738,6 +746,19 @@ QString OprVenta::monto(double valor) const
 QString OprVenta::rutaSonido(const QString& archivo) const
 {
     return platform::findCaseInsensitive(m_ctx.root.sounds(), archivo);
+}
+
+void OprVenta::enUnaTransaccion(const std::function<void()>& pasos) const
+{
+    std::optional<Transaction> t;
+    try {
+        t.emplace(m_ctx.db);
+    } catch (const DbError&) {
+        // Without it each step works, or fails and says so, on its own.
+    }
+    pasos();
+    if (t)
+        conBase([&] { t->commit(); });
 }
 
 bool OprVenta::conBase(const std::function<void()>& trabajo) const
