@@ -234,8 +234,8 @@ void VentaEnCurso::etiquetaBalanza(const QString& texto)
 
 // A scan, the step the cashier waits for most: the code looked up, the previous line written,
 // the product's stock and the screen's lines read, in one transaction. Each transaction the
-// engine starts and ends waits on the disk, as much as a write. A failure anywhere leaves the
-// sale as it was, in the database and on screen.
+// engine starts and ends waits on the disk, about half as long as a write. A failure anywhere
+// leaves the sale as it was, in the database and on screen.
 bool VentaEnCurso::mostrarSiExiste(const QString& texto)
 {
     const EstadoVenta antes = estado();

@@ -46,6 +46,8 @@ void Vuelto::preparar(double afecto, double exento, double total)
     m_vista.afecto = afecto;
     m_vista.exento = exento;
     m_vista.total = total;
+    m_vista.redondeo = 0;  // until a payment method is chosen
+    m_vista.aPagar = total;
     // Nothing of the previous sale's money is handed back with this one.
     EstadoTill& till = m_ctx.Till;
     till.VentaNoGrabada = false;
