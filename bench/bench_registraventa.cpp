@@ -1,10 +1,13 @@
 // Registering a sale of 20 lines (the whole REGISTRAVENTA, commit included) against 20 raw
-// inserts committed once, on the embedded engine.
+// inserts committed once, on the embedded engine; and the till's whole path of such a sale, from
+// TOTALIZAR to registered, over a shop with a history.
 #include "Baseline.h"
+#include "Historia.h"
 #include "TestSupport.h"
 #include "../tests/sales/VentaFixture.h"
 
 #include "credit/VentaCredito.h"
+#include "sales/OprVenta.h"
 #include "sales/RegistroVenta.h"
 
 #include <QElapsedTimer>
@@ -71,16 +74,10 @@ void veinteInserts(const QSqlDatabase& db, int& siguiente)
 
 // Each iteration times one registration and, right after, 20 raw inserts committed once; the
 // counter xVeinteInserts is the ratio of their sums, both sides taken at the same moments.
-// `registrar` records the sale waiting in the register's lines; `preparar` adds to the shop.
-template<typename Preparar, typename Registrar>
-void medirRegistro(benchmark::State& state, Preparar preparar, Registrar registrar)
+// `escribir` puts the sale's lines in place (not timed); `registrar` records them.
+template<typename Escribir, typename Registrar>
+void medirContraInserts(benchmark::State& state, Database& db, Escribir escribir, Registrar registrar)
 {
-    QTemporaryDir dir;
-    test::TestDatabase base(dir.filePath(QStringLiteral("venta.fdb")), QStringLiteral("bench-venta"));
-    Database& db = base.db();
-    test::sembrarTienda(db);
-    agregarProductos(db);
-    preparar(db);
     double registro = 0;
     double inserts = 0;
     int siguiente = 0;
@@ -88,7 +85,7 @@ void medirRegistro(benchmark::State& state, Preparar preparar, Registrar registr
     bench::RatioToBaseline ratio(state);
     for (auto _ : state) {
         state.PauseTiming();
-        escribirLineas(db);
+        escribir();
         state.ResumeTiming();
         reloj.start();
         benchmark::DoNotOptimize(registrar(db));
@@ -101,6 +98,19 @@ void medirRegistro(benchmark::State& state, Preparar preparar, Registrar registr
         state.ResumeTiming();
     }
     state.counters["xVeinteInserts"] = inserts > 0 ? registro / inserts : 0;
+}
+
+// The registration alone on a small shop; `preparar` adds to the shop.
+template<typename Preparar, typename Registrar>
+void medirRegistro(benchmark::State& state, Preparar preparar, Registrar registrar)
+{
+    QTemporaryDir dir;
+    test::TestDatabase base(dir.filePath(QStringLiteral("venta.fdb")), QStringLiteral("bench-venta"));
+    Database& db = base.db();
+    test::sembrarTienda(db);
+    agregarProductos(db);
+    preparar(db);
+    medirContraInserts(state, db, [&db] { escribirLineas(db); }, registrar);
 }
 
 void RegistraVenta20Lineas(benchmark::State& state)
@@ -144,8 +154,94 @@ void VeinteInsertsUnCommit(benchmark::State& state)
         veinteInserts(base.db().db(), siguiente);
 }
 
+// ---------------------------------------------------------------- the till's whole path
+
+// The screens around the till as a cashier meets them on a cash sale: the entry screen closes
+// with TOTALIZAR (its lines already written), the change screen takes cash.
+struct EntornoCaja : EntornoOprVenta {
+    AppContext& ctx;
+    explicit EntornoCaja(AppContext& c) : ctx(c) {}
+    void ingresarProductos() override { ctx.Till.VentaTotalizada = ctx.Till.VentaActual; }
+    void entregarVuelto(double, double, double) override
+    {
+        ctx.Till.MedioDePago = QStringLiteral("EFECTIVO");
+        ctx.Till.VentaNoGrabada = false;
+    }
+    void limpiarVuelto() override {}
+    std::optional<CausaMerma> merma(const TipoMerma&) override { return std::nullopt; }
+    bool verificaPrivilegios(int) override { return true; }
+    void puntaje() override {}
+    void elegirPromocion() override {}
+    QString cambiarBoleta(const QString&) override { return {}; }
+    Sonido sonido(const QString&) override { return Sonido::Reproducido; }
+    void abrirGaveta() override {}
+};
+
+// 20 lines spread over the catalogue, as the entry screen leaves them, with its running sums.
+void escribirLineasHistoria(AppContext& ctx)
+{
+    Transaction tr(ctx.db);
+    double total = 0;
+    for (int i = 0; i < kLineas; ++i) {
+        const int producto = i * 499;
+        const double precio = 700 + producto % 1200;
+        ctx.db.exec(QStringLiteral("insert into TMPVENTA (CAJA, CODIDBASICO, DESCRIPCION, PRECIO, CANTIDAD, SUBTOTAL,"
+                                   " DESCUENTO, TOTAL) values ('CAJA1', :c, 'Producto', :p, 1, :p, 0, :p)"),
+                    {{QStringLiteral("c"), bench::codigoProducto(producto)}, {QStringLiteral("p"), precio}});
+        total += precio;
+    }
+    tr.commit();
+    EstadoVenta& venta = ctx.Till.Ventas[0];
+    venta.SubtotalAcumulado = venta.TotalAcumulado = venta.MontoAfecto = total;
+    venta.MontoExento = 0;
+}
+
+// A 20-line cash sale from TOTALIZAR to registered, through the till's logic as its screen drives
+// it: the sums shown, the stock checked (at TOTALIZAR and at Enter in the grid), type, discount
+// and payment confirmed, the taxable and exempt amounts summed, the sale registered with its
+// receipt, the next receipt number read and the lines cleared. Against 20 raw inserts committed
+// once (xVeinteInserts).
+void Till_Venta20Lineas(benchmark::State& state)
+{
+    bench::TiendaConHistoria& t = bench::tiendaConHistoria();
+    AppContext& ctx = t.ctx;
+    Database& db = t.base.db();
+    {
+        Transaction tr(db);
+        db.exec(QStringLiteral("delete from TMPVENTA"));
+        db.exec(QStringLiteral("update or insert into CORRELATIVO (CORRELATIVO, IMPRESORA) values (1000000, 'IMPRESORA1')"
+                               " matching (IMPRESORA)"));
+        db.exec(QStringLiteral("delete from VARIOSCORRE where CAJA = 'CAJA1' and ITEM = 1"));
+        db.exec(QStringLiteral("insert into VARIOSCORRE (CAJA, ITEM, VALORTEXTO) values ('CAJA1', 1, 'IMPRESORA1')"));
+        tr.commit();
+    }
+    ctx.Till = EstadoTill{};
+    ctx.NumeroCajaActual = 1;
+    ctx.ImpresoraCorrelativo = QStringLiteral("IMPRESORA1");
+    ctx.UsuarioActual = QStringLiteral("cajero");
+    ctx.MinimoBoleta = 180;
+    ctx.RegistrarBoleta = true;
+    ctx.ValidarSaldo = 1;
+    EntornoCaja entorno(ctx);
+    OprVenta till(ctx, entorno);
+    till.mostrar();
+    till.activar();
+    medirContraInserts(state, db, [&ctx] { escribirLineasHistoria(ctx); }, [&](Database&) {
+        till.enterCodVendedor();
+        till.enterBoleta();
+        till.enterGrilla();
+        till.enterTipo();
+        till.enterDescuento();
+        till.enterPago();
+        return till.ultimaVenta().NROOPERACION;
+    });
+    if (!t.prompter.entries().isEmpty())
+        state.SkipWithError("the till gave a message");
+}
+
 }  // namespace
 
+BENCHMARK(Till_Venta20Lineas)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RegistraVenta20Lineas)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RegistraVentaLibreta20Lineas)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(VeinteInsertsUnCommit)->Unit(benchmark::kMillisecond)->UseRealTime();

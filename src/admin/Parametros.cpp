@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "platform/PuertoImpresora.h"
 #include "sales/Promociones.h"
+#include "sales/RedondeoEfectivo.h"
 
 #include <QDateTime>
 #include <optional>
@@ -63,6 +64,7 @@ ValoresParametros Parametros::actuales()
     v.tresVentas = c.TresVentas;
     v.mostrarVisor = c.MostrarVisor;
     v.promocionesAutomaticas = PromocionesAutomaticas(m_ctx.db);
+    v.redondeoEfectivo = c.RedondeoEfectivo;
     v.descMaximo = money::format(c.DescuentoMaximo);
     v.puertoGaveta = c.PuertoGaveta;
     v.permisoDescto = c.ClavePermisoDescuento;
@@ -111,8 +113,11 @@ void Parametros::marcar(Marca m, bool marcada)
         }
         break;
     case Marca::PromocionesAutomaticas:
+    case Marca::RedondeoEfectivo:
         try {
-            GuardarPromocionesAutomaticas(c.db, marcada);
+            (m == Marca::RedondeoEfectivo ? GuardarRedondeoEfectivo : GuardarPromocionesAutomaticas)(c.db, marcada);
+            if (m == Marca::RedondeoEfectivo)
+                c.RedondeoEfectivo = marcada;
         } catch (const DbError& e) {
             c.prompter.error(e.message());
         }

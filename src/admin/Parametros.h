@@ -17,6 +17,7 @@ struct ValoresParametros {
     bool tresVentas = false;
     bool mostrarVisor = false;
     bool promocionesAutomaticas = false;
+    bool redondeoEfectivo = false;
     QString descMaximo;
     QString puertoGaveta;
     QString permisoDescto;
@@ -32,7 +33,8 @@ struct ValoresParametros {
 class Parametros {
 public:
     enum class Marca { DeudaPrecioActual, DescuentoEnPorcentaje, TresVentas, VentasPorValor,
-                       TraspasosSinBodega, MediosDePago, MostrarVisor, PromocionesAutomaticas };
+                       TraspasosSinBodega, MediosDePago, MostrarVisor, PromocionesAutomaticas,
+                       RedondeoEfectivo };
     enum class Campo { Ninguno, DescMaximo, Tipo, Puerto, Largo, PorcDescuento, Error };
 
     explicit Parametros(AppContext& ctx);

@@ -231,20 +231,41 @@ bool Database::keepAttachmentsOnSignal(void (*handler)(int signal))
 
 Transaction::Transaction(Database& db) : m_db(db)
 {
-    if (!m_db.db().transaction())
-        throw DbError(lastError(m_db.db().lastError()));
+    if (m_db.m_transacciones == 0) {
+        if (!m_db.db().transaction())
+            throw DbError(lastError(m_db.db().lastError()));
+        m_db.m_parteFallida = false;
+    }
+    ++m_db.m_transacciones;
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done)
+    if (m_done)
+        return;
+    if (--m_db.m_transacciones == 0)
         m_db.db().rollback();
+    else
+        m_db.m_parteFallida = true;
 }
 
 void Transaction::commit()
 {
+    if (m_db.m_transacciones > 1) {
+        --m_db.m_transacciones;
+        m_done = true;
+        return;
+    }
+    if (m_db.m_parteFallida) {
+        // Left as the destructor would: rolled back, and said so.
+        --m_db.m_transacciones;
+        m_done = true;
+        m_db.db().rollback();
+        throw DbError(QStringLiteral("Una parte del trabajo falló; no se grabó nada de él."));
+    }
     if (!m_db.db().commit())
         throw DbError(lastError(m_db.db().lastError()));
+    --m_db.m_transacciones;
     m_done = true;
 }
 

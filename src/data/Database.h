@@ -81,11 +81,18 @@ public:
     static bool keepAttachmentsOnSignal(void (*handler)(int signal));
 
 private:
+    friend class Transaction;
     QString m_name;
     ConnectionParams m_params;
+    int m_transacciones = 0;     // Transaction objects open on this connection
+    bool m_parteFallida = false; // an inner one was left without its commit
 };
 
 // Whole work: commits when asked, rolls back when the block is left any other way.
+// Opened while another Transaction of the same connection is open, it is part of that one: its
+// commit() leaves the committing to the outer one, and leaving it without commit() makes the
+// outer one roll back instead of committing (its commit() then throws), so work that must be
+// whole is never kept in part. Several steps grouped this way cost the engine one transaction.
 class Transaction {
 public:
     explicit Transaction(Database& db);

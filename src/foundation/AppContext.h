@@ -70,6 +70,7 @@ struct AppContext {
     QString ClavePermisoDescuento;
     double PorcentajePermisoDescuento = 0;
     bool MontosConDecimales = false;
+    bool RedondeoEfectivo = false;  // cash payments rounded to $10 (VARIOS kind 45)
     QString FuenteEtiquetas;
     QString FuenteEdiciones;
     QString FuenteCombos;

@@ -23,6 +23,13 @@ double round(double value, int decimals)
     return r / scale + 0.0;  // + 0.0 turns -0 into 0
 }
 
+double roundCash(double value)
+{
+    const double pesos = std::fabs(round(value));
+    const double decenas = std::floor((pesos + 4) / 10);
+    return std::copysign(decenas * 10, value) + 0.0;
+}
+
 QString format(double value, bool withDecimals)
 {
     const int decimals = withDecimals ? 2 : 0;

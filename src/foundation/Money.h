@@ -9,6 +9,11 @@ namespace abarrix::money {
 // Rounds to `decimals` places, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double round(double value, int decimals = 0);
 
+// A cash amount as Chile pays it since its 1 and 5 peso coins left circulation: whole pesos
+// first, then to the nearest 10, an amount ending in 1 to 5 down and in 6 to 9 up (1235 -> 1230,
+// 1236 -> 1240). Negative amounts mirror positive ones.
+double roundCash(double value);
+
 // The amount as the screens show it: pattern "0", or "0.00" when amounts carry decimals.
 QString format(double value, bool withDecimals = false);
 

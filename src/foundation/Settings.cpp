@@ -4,6 +4,7 @@
 #include "foundation/AppContext.h"
 #include "foundation/Money.h"
 #include "foundation/Prompter.h"
+#include "foundation/ValoresIniciales.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -97,6 +98,7 @@ void applyKind(AppContext& c, int tipo, const QString& item, double valor)
         c.PorcentajePermisoDescuento = rounded(valor);
         break;
     case 29: c.MontosConDecimales = rounded(valor) != 0; break;
+    case kTipoRedondeoEfectivo: c.RedondeoEfectivo = rounded(valor) == 1; break;
     case 100: c.FuenteEtiquetas = item; break;
     case 101: c.FuenteEdiciones = item; break;
     case 102: c.FuenteCombos = item; break;

@@ -29,6 +29,7 @@ const QList<ValorVarios>& ValoresIniciales()
         {14, QStringLiteral("S"), 0},   // families can be added and renamed
         {17, QString(), 0},             // report receipt on the default printer
         {23, QString(), 2},             // a text receipt of 12 lines when the owner picks one
+        {kTipoRedondeoEfectivo, QStringLiteral("RedondeoEfectivo"), 1},  // cash paid to the nearest $10
     };
     return valores;
 }

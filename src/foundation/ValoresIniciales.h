@@ -15,8 +15,11 @@ struct ValorVarios {
     double valor = 0;
 };
 
+// VARIOS kind of the switch "Redondeo efectivo" (cash payments rounded to $10), 1 on.
+inline constexpr int kTipoRedondeoEfectivo = 45;
+
 // The settings a Chilean corner shop starts with: VAT, the additional taxes of the tax classes,
-// the scale-label prefix, receipt copies, type, length and minimum amount.
+// the scale-label prefix, receipt copies, type, length and minimum amount, cash rounding on.
 const QList<ValorVarios>& ValoresIniciales();
 const QStringList& FamiliasIniciales();
 

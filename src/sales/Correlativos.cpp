@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+#include <limits>
+
 namespace abarrix {
 
 std::optional<qint64> SiguienteBoleta(Database& db, const QString& impresora)
@@ -37,21 +39,38 @@ QList<Contador> Contadores(Database& db)
     return contadores;
 }
 
-QList<BoletaEmitida> BoletasEmitidas(Database& db, const QString& caja)
+LectorBoletas::LectorBoletas(Database& db, const QString& caja)
 {
-    // One register's receipts are found through IX_BOLETAS_CAJA; an "or every register" test in
-    // the same query would make the engine read all of them.
+    // One register's receipts are walked in IX_BOLETAS_CAJA (CAJA, FECHA), every register's in
+    // IX_BOLETAS_FECHA: already in order, so no sort waits for the last receipt before the first
+    // shows. An "or every register" test in one query would make the engine read all of them.
     const QString columnas = QStringLiteral("select BOLETA, FECHA, MONTO, CAJA, NROOPER from BOLETAS");
-    const QString orden = QStringLiteral(" order by FECHA, BOLETA");
-    QSqlQuery q = caja.isEmpty()
-        ? db.exec(columnas + orden)
-        : db.exec(columnas + QStringLiteral(" where CAJA = :caja") + orden, {{QStringLiteral("caja"), caja}});
+    m_cursor = std::make_unique<QSqlQuery>(
+        caja.isEmpty() ? db.exec(columnas + QStringLiteral(" order by FECHA"))
+                       : db.exec(columnas + QStringLiteral(" where CAJA = :caja order by CAJA, FECHA"),
+                                 {{QStringLiteral("caja"), caja}}));
+}
+
+LectorBoletas::~LectorBoletas() = default;
+
+QList<BoletaEmitida> LectorBoletas::siguientes(int maximo)
+{
     QList<BoletaEmitida> boletas;
-    while (q.next()) {
+    while (m_cursor && boletas.size() < maximo) {
+        if (!m_cursor->next()) {
+            m_cursor.reset();  // ends the cursor and its transaction
+            break;
+        }
+        const QSqlQuery& q = *m_cursor;
         boletas.append({q.value(0).toDouble(), q.value(1).toDateTime(), q.value(2).toDouble(),
                         q.value(3).toString(), q.value(4).toInt()});
     }
     return boletas;
+}
+
+QList<BoletaEmitida> BoletasEmitidas(Database& db, const QString& caja)
+{
+    return LectorBoletas(db, caja).siguientes(std::numeric_limits<int>::max());
 }
 
 int CorregirBoleta(Database& db, const BoletaEmitida& anterior, double numero, const QDate& fecha,

@@ -3,7 +3,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class QSqlQuery;
 
 namespace abarrix {
 
@@ -35,7 +38,22 @@ struct BoletaEmitida {
     QString CAJA;
     int NROOPER = 0;
 };
-// The receipts issued, of one register or of all (empty name), by date. Throws DbError.
+// The receipts issued, of one register or of all (empty name), by date, read a screenful at a
+// time through one open cursor: a register's history runs to many thousands, and the index
+// (IX_BOLETAS_CAJA, IX_BOLETAS_FECHA) gives them in order, so the first ones come at once.
+class LectorBoletas {
+public:
+    // Throws DbError.
+    LectorBoletas(Database& db, const QString& caja);
+    ~LectorBoletas();
+    // Up to `maximo` further receipts; fewer at the end, which closes the cursor. Throws DbError.
+    QList<BoletaEmitida> siguientes(int maximo);
+    bool terminado() const { return !m_cursor; }
+
+private:
+    std::unique_ptr<QSqlQuery> m_cursor;
+};
+// All of them at once. Throws DbError.
 QList<BoletaEmitida> BoletasEmitidas(Database& db, const QString& caja = {});
 
 // Corrects an issued receipt: number, day (its time of day is kept) and amount. The receipt is

@@ -234,6 +234,26 @@ bool imprimir(AppContext& ctx, int nroOperacion, int venta, const QString& nroBo
     });
 }
 
+// The cash rounding recorded with the operation (cause REDONDEO: code 7 into the register, 25
+// out of it), as a rounding of the payment: bottles coming in (type 6) are paid out.
+double redondeoPagado(Database& db, int nroOperacion, int tipo)
+{
+    const double caja = db.scalar(QStringLiteral("select coalesce(sum(iif(CODOPERACION = 7, TOTAL, -TOTAL)), 0)"
+                                                 " from TRXCAJA where NROOPERACION = :Op and CAUSA = 'REDONDEO'"),
+                                  {{QStringLiteral("Op"), nroOperacion}})
+                             .toDouble();
+    return tipo == 6 ? -caja : caja;
+}
+
+// A payment rounded in cash shows its rounding and the amount paid after the exact total.
+void lineasRedondeo(Texto& t, const DatosBoleta& b)
+{
+    if (b.redondeo == 0)
+        return;
+    t.linea(QStringLiteral(" Redondeo      :") + monto8(b.redondeo));
+    t.linea(QStringLiteral(" Total Pagado  :") + monto8(b.pagado()));
+}
+
 }  // namespace
 
 double DatosBoleta::exento() const
@@ -249,7 +269,8 @@ DatosBoleta LeerBoleta(Database& db, int nroOperacion)
 {
     const QVariantMap op{{QStringLiteral("Op"), nroOperacion}};
     QSqlQuery cab = db.exec(
-        QStringLiteral("select NRODOC, FECHA, SUBTOTAL, DESCUENTO, TOTAL from TOTOPERC where NROOPERACION = :Op"), op);
+        QStringLiteral("select NRODOC, FECHA, SUBTOTAL, DESCUENTO, TOTAL, TIPOOPERACION from TOTOPERC"
+                       " where NROOPERACION = :Op"), op);
     if (!cab.next())
         throw ErrorBoleta(kErrorLectura);
     DatosBoleta b;
@@ -258,6 +279,7 @@ DatosBoleta LeerBoleta(Database& db, int nroOperacion)
     b.descuento = cab.value(3).toDouble();
     b.total = cab.value(4).toDouble();
     b.nroBoleta = nroBoletaRegistrado(db, nroOperacion, cab.value(0));
+    b.redondeo = redondeoPagado(db, nroOperacion, cab.value(5).toInt());
 
     QSqlQuery q = db.exec(QStringLiteral(
         "select x.CODIDBASICO, p.CODIDBASICO, p.DESCRIPCION, p.IMPUESTO, x.CANTIDAD, x.PRECIOVENTA, "
@@ -309,6 +331,7 @@ QByteArray BoletaTexto(const DatosBoleta& b, int largo)
         } else {
             t.linea(QStringLiteral(" Total Afecto $:") + monto8(afecto));
             t.linea(QStringLiteral(" A Pagar       :") + monto8(total));
+            lineasRedondeo(t, b);
         }
         t.control(codigos({ESC, 'f'}));
     }
@@ -327,6 +350,7 @@ QByteArray BoletaTextoLarga(const DatosBoleta& b, bool montosConDecimales)
         t.linea(lineaProducto(l, conDecimales ? cantidadDecimal(l.cantidad) : entero(l.cantidad)));
     }
     t.linea(QStringLiteral(" A Pagar       :") + monto8(b.total));
+    lineasRedondeo(t, b);
     t.linea(QStringLiteral(" Total Afecto $:") + monto8(b.afecto()));
     t.control(codigos({ESC, 'f'}));
     return t.bytes();

@@ -59,8 +59,10 @@ struct DatosBoleta {
     QList<LineaBoleta> lineas;
     double subtotal = 0;
     double descuento = 0;
-    double total = 0;  // the amount paid (TOTOPERC.TOTAL)
+    double total = 0;  // the sale's exact total (TOTOPERC.TOTAL)
+    double redondeo = 0;  // the cash rounding of its payment; 0 when not rounded
     double exento() const;
+    double pagado() const { return total + redondeo; }
     double afecto() const { return total - exento(); }
 };
 

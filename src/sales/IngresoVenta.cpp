@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <utility>
+
 namespace abarrix {
 
 namespace {
@@ -133,11 +135,14 @@ bool VentaEnCurso::esperaPesable() const
     return esPesable(m_cajas.Medida) && estado().EsperaCantidad;
 }
 
-void VentaEnCurso::enter(const QString& texto)
+void VentaEnCurso::enter(const QString& texto, const std::function<void()>& alTerminar)
 {
     m_cajas.IngCodigo = texto;
     m_foco = FocoIngreso::Codigo;
+    m_alTerminar = alTerminar;
     seguro([&] { procesar(texto); });
+    if (const std::function<void()> terminar = std::exchange(m_alTerminar, {}))
+        terminar();
 }
 
 void VentaEnCurso::buscar()
@@ -179,9 +184,8 @@ void VentaEnCurso::procesar(const QString& texto)
 
     // In value mode a waiting weighed product takes the text as an amount even if it is a code.
     const bool esMonto = m_ctx.VentasPorValor && e.EsperaCantidad;
-    if (!esMonto)
-        if (const std::optional<Producto> producto = CatalogoProductos(m_db).buscar(texto))
-            return mostrarProducto(*producto);
+    if (!esMonto && mostrarSiExiste(texto))
+        return;
 
     if ((e.EsperaCantidad || e.LineaPendiente) && texto != QStringLiteral("0"))
         cantidadIngresada(texto);
@@ -226,6 +230,36 @@ void VentaEnCurso::etiquetaBalanza(const QString& texto)
     e.CodigoActual = codigo;
     m_cajas.IngCodigo.clear();
     e.ProductoMostrado = e.LineaPendiente = true;
+}
+
+// A scan, the step the cashier waits for most: the code looked up, the previous line written,
+// the product's stock and the screen's lines read, in one transaction. Each transaction the
+// engine starts and ends waits on the disk, about half as long as a write. A failure anywhere
+// leaves the sale as it was, in the database and on screen.
+bool VentaEnCurso::mostrarSiExiste(const QString& texto)
+{
+    const EstadoVenta antes = estado();
+    const CajasVenta cajasAntes = m_cajas;
+    const double precioAntes = m_precioVenta;
+    Transaction t(m_db);
+    try {
+        const std::optional<Producto> producto = CatalogoProductos(m_db).buscar(texto);
+        if (producto) {
+            mostrarProducto(*producto);
+            if (m_alTerminar)
+                m_alTerminar();
+        }
+        t.commit();
+        if (producto)
+            m_alTerminar = {};
+        return producto.has_value();
+    } catch (const DbError&) {
+        // The screen, if it was shown, shows the sale as it was once more.
+        estado() = antes;
+        m_cajas = cajasAntes;
+        m_precioVenta = precioAntes;
+        throw;
+    }
 }
 
 void VentaEnCurso::mostrarProducto(const Producto& producto)
@@ -459,7 +493,7 @@ void VentaEnCurso::registrarProductos()
         }
     }
 
-    Transaction t(m_db);
+    Transaction t(m_db);  // inside a scan, part of the scan's transaction
     if (linea && e.CantidadActual < 0 && linea->cantidad + e.CantidadActual <= 0)
         m_db.exec(QStringLiteral("delete from %1 where CAJA = :caja and CODIDBASICO = :codigo").arg(tabla()), clave);
     else if (sumarALinea(clave) == 0)

@@ -95,8 +95,10 @@ public:
     // Where the last step left the focus.
     FocoIngreso foco() const { return m_foco; }
 
-    // Enter in the code box with `texto` (also stored in the code box).
-    void enter(const QString& texto);
+    // Enter in the code box with `texto` (also stored in the code box). `alTerminar` (the screen
+    // showing the step's result) runs once the step is done; for a product found it runs inside
+    // the step's transaction, so its reads cost no transaction of their own.
+    void enter(const QString& texto, const std::function<void()>& alTerminar = {});
     // Numeric keypad "+" in the code box: the product search, then Enter with the chosen code.
     void buscar();
 
@@ -122,6 +124,9 @@ public:
 private:
     void procesar(const QString& texto);
     void etiquetaBalanza(const QString& texto);
+    // A code found in the catalogue is shown (the previous line written): true. Whole in one
+    // transaction, on screen too.
+    bool mostrarSiExiste(const QString& texto);
     void mostrarProducto(const Producto& producto);
     void cantidadIngresada(const QString& texto);
     void descartar();
@@ -157,6 +162,7 @@ private:
     CajasVenta m_cajas;
     FocoIngreso m_foco = FocoIngreso::Codigo;
     double m_precioVenta = 0;  // PRECIOVENTA of the shown product
+    std::function<void()> m_alTerminar;    // what the screen runs when the step is done
 };
 
 // The three sales of the register and what they share: the sale shown, switching between

@@ -8,6 +8,7 @@
 #include "sales/Correlativos.h"
 #include "sales/Descuento.h"
 #include "sales/Promociones.h"
+#include "sales/RedondeoEfectivo.h"
 #include "sales/VentaTemporal.h"
 
 #include <QDateTime>
@@ -46,6 +47,17 @@ bool esNumeroPositivo(const QString& texto)
 bool llevaBoleta(int tipo)
 {
     return tipo != 2 && tipo != 3 && tipo != 4 && tipo != 5 && tipo != 15;
+}
+
+// What the cash rounding of a payment through the change screen adds to the register: sales and
+// bottles going out bring the rounded amount in; bottles coming in pay it out. Nothing else is
+// paid through the change screen, and nothing else is rounded.
+double redondeoDeCaja(bool activo, int tipo, const DatosRegistroVenta& d)
+{
+    if (tipo != 0 && tipo != 6 && tipo != 7)
+        return 0;
+    const double redondeo = RedondeoDelPago(activo, d.FORMAPAGO, d.TOTALVENTA);
+    return tipo == 6 ? -redondeo : redondeo;
 }
 
 bool esPagoConTarjeta(const QString& medio)
@@ -97,6 +109,11 @@ void OprVenta::activar()
 }
 
 void OprVenta::prepararNuevaOperacion()
+{
+    enUnaTransaccion([this] { nuevaOperacion(); });
+}
+
+void OprVenta::nuevaOperacion()
 {
     if (m_ultimoTipo == -1)
         mostrarSiguienteBoleta();
@@ -158,9 +175,11 @@ void OprVenta::imprimirPendiente()
 void OprVenta::borrarLineasVenta()
 {
     conBase([&] {
+        Transaction t(m_ctx.db);
         VentaTemporal(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual).borrar();
         // The units its promotions used go with the lines.
         BorrarPromocionesDeVenta(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual);
+        t.commit();
     });
 }
 
@@ -196,11 +215,13 @@ int OprVenta::elegirVenta() const
 {
     int elegida = 1;
     conBase([&] {
+        Transaction lectura(m_ctx.db);  // one transaction for the three counts, not one each
         for (int venta = 3; venta >= 1; --venta) {
             if (m_ctx.Till.Ventas[venta - 1].TotalAcumulado != 0
                 || VentaTemporal(m_ctx.db, m_ctx.CajaActual, venta).cantidadLineas() > 0)
                 elegida = venta;
         }
+        lectura.commit();
     });
     return elegida;
 }
@@ -235,10 +256,13 @@ void OprVenta::iniciarVenta()
         prepararNuevaOperacion();
         return;
     }
-    conBase([&] { AplicarPromocionesAutomaticas(m_ctx); });
-    mostrarSumas();
-    mostrarPromociones();
-    const bool exceso = hayExcesoStock(QStringLiteral("exede"));
+    bool exceso = false;
+    enUnaTransaccion([&] {
+        conBase([&] { AplicarPromocionesAutomaticas(m_ctx); });
+        mostrarSumas();
+        mostrarPromociones();
+        exceso = hayExcesoStock(QStringLiteral("exede"));
+    });
     if (!till.RevisarDescuentos && !exceso)
         caminoRapido();
     else
@@ -628,8 +652,17 @@ void OprVenta::registrarVenta(int tipo)
     d.DOCUMENTO = till.NumeroDocumento;
     d.FORMAPAGO = till.MedioDePago;
 
-    const VentaRegistrada venta =
-        m_credito ? RegistraVentaCredito(m_ctx.db, d, *m_credito) : RegistraVenta(m_ctx.db, d);
+    VentaRegistrada venta;
+    if (m_credito) {
+        venta = RegistraVentaCredito(m_ctx.db, d, *m_credito);
+    } else {
+        const double redondeo = redondeoDeCaja(m_ctx.RedondeoEfectivo, tipo, d);
+        TrabajoDeVenta trabajo;
+        trabajo.despues = [&](Database& db, const VentaRegistrada& v) {
+            RegistrarRedondeo(db, v.NROOPERACION, d.CAJA, redondeo, d.USUARIO);
+        };
+        venta = RegistraVenta(m_ctx.db, d, trabajo);
+    }
     m_ultimaVenta = venta;
     m_impresionPendiente = true;
     m_impresionPermitida = !esPagoConTarjeta(d.FORMAPAGO);
@@ -713,6 +746,19 @@ QString OprVenta::monto(double valor) const
 QString OprVenta::rutaSonido(const QString& archivo) const
 {
     return platform::findCaseInsensitive(m_ctx.root.sounds(), archivo);
+}
+
+void OprVenta::enUnaTransaccion(const std::function<void()>& pasos) const
+{
+    std::optional<Transaction> t;
+    try {
+        t.emplace(m_ctx.db);
+    } catch (const DbError&) {
+        // Without it each step works, or fails and says so, on its own.
+    }
+    pasos();
+    if (t)
+        conBase([&] { t->commit(); });
 }
 
 bool OprVenta::conBase(const std::function<void()>& trabajo) const

@@ -151,6 +151,11 @@ public:
     const VentaRegistrada& ultimaVenta() const { return m_ultimaVenta; }
 
 private:
+    void nuevaOperacion();
+    // Runs `pasos`, whose database work tells its own failures, in one transaction: the engine
+    // then starts and ends one instead of one per statement, each waiting on the disk. A failure
+    // to keep it all is told once more.
+    void enUnaTransaccion(const std::function<void()>& pasos) const;
     void mostrarSiguienteBoleta();
     void imprimirPendiente();
     void borrarLineasVenta();

@@ -4,6 +4,7 @@
 #include "foundation/Money.h"
 #include "foundation/Prompter.h"
 #include "sales/Gaveta.h"
+#include "sales/RedondeoEfectivo.h"
 
 namespace abarrix {
 
@@ -45,6 +46,8 @@ void Vuelto::preparar(double afecto, double exento, double total)
     m_vista.afecto = afecto;
     m_vista.exento = exento;
     m_vista.total = total;
+    m_vista.redondeo = 0;  // until a payment method is chosen
+    m_vista.aPagar = total;
     // Nothing of the previous sale's money is handed back with this one.
     EstadoTill& till = m_ctx.Till;
     till.VentaNoGrabada = false;
@@ -71,6 +74,8 @@ void Vuelto::elegirMedio(int indice)
     m_vista.dineroVisible = efectivo;
     m_vista.dineroEditable = efectivo;
     m_vista.vueltoVisible = efectivo;
+    m_vista.redondeo = RedondeoDelPago(m_ctx.RedondeoEfectivo, textoMedio(), m_vista.total);
+    m_vista.aPagar = m_vista.total + m_vista.redondeo;
     m_vista.dinero = efectivo ? QString() : textoPlano(m_vista.total);
     m_vista.vuelto.clear();
 }
@@ -104,7 +109,7 @@ PasoVuelto Vuelto::enterDinero(const QString& texto)
         m_gaveta.abrir();
         return PasoVuelto::Cerrar;
     }
-    m_ctx.Till.VueltoEntregado = *dinero - m_vista.total;
+    m_ctx.Till.VueltoEntregado = *dinero - m_vista.aPagar;
     if (m_ctx.Till.VueltoEntregado < 0) {
         m_ctx.prompter.information(QStringLiteral("Debe ingresar una cantidad de dinero mayor."));
         return PasoVuelto::SeleccionarDinero;
@@ -180,6 +185,8 @@ void Vuelto::limpiar()
     m_vista.afecto = 0;
     m_vista.exento = 0;
     m_vista.total = 0;
+    m_vista.redondeo = 0;
+    m_vista.aPagar = 0;
     m_vista.dinero.clear();
     m_vista.vuelto.clear();
 }

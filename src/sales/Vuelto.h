@@ -36,6 +36,8 @@ public:
         double afecto = 0;
         double exento = 0;
         double total = 0;
+        double redondeo = 0;           // the cash rounding of the payment ("Redondeo efectivo")
+        double aPagar = 0;             // what is paid: the total plus its rounding
         bool variosMedios = false;     // the payment method row is shown
         bool documentoVisible = false;
         bool dineroVisible = true;

@@ -166,6 +166,21 @@ private slots:
         }
     }
 
+    // Off in a database without the row; the owner's tick holds over a restart and unticking too.
+    void cashRoundingIsTheOwnersSwitch()
+    {
+        for (int nivel : {1, 2}) {
+            Fixture f(nivel);
+            QVERIFY(!f.parametros.actuales().redondeoEfectivo);
+            f.parametros.marcar(Marca::RedondeoEfectivo, true);
+            QCOMPARE(f.ctx.RedondeoEfectivo, nivel == 2);
+            QCOMPARE(f.releer().RedondeoEfectivo, nivel == 2);
+            f.parametros.marcar(Marca::RedondeoEfectivo, false);
+            QVERIFY(!f.releer().RedondeoEfectivo);
+            QVERIFY(!Parametros(f.ctx).actuales().redondeoEfectivo);
+        }
+    }
+
     void supervisorCannotChangeTheProtectedSwitches()
     {
         Fixture f(1);

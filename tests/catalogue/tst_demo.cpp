@@ -57,6 +57,9 @@ private slots:
         for (const char* medida : {"Kilo", "Litro", "Unidad"})
             QVERIFY(db.scalar(QStringLiteral("select count(*) from MAESPRDT where MEDIDA = :m"), {{"m", medida}}).toInt() > 0);
         QVERIFY(db.scalar(QStringLiteral("select count(*) from VARIOS where TIPOITEM = 2")).toInt() >= 10);
+        QCOMPARE(db.scalar(QStringLiteral("select VALOR from VARIOS where TIPOITEM = :t"), {{"t", kTipoRedondeoEfectivo}})
+                     .toDouble(),
+                 1.0);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from MAESPRDT p where not exists "
                                           "(select 1 from VARIOS v where v.TIPOITEM = 2 and v.ITEM = p.FAMILIA)"))
                      .toInt(),

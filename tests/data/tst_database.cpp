@@ -76,6 +76,56 @@ private slots:
         QCOMPARE(Schema::currentVersion(t.db()), 998);
     }
 
+    // A Transaction opened inside another is part of it: kept only when every part committed
+    // and the outer one commits; one part left without its commit keeps nothing of any.
+    void innerTransactionsArePartOfTheOuterOne_data()
+    {
+        QTest::addColumn<bool>("interiorConfirma");
+        QTest::addColumn<bool>("exteriorConfirma");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("error");  // the outer commit says nothing was kept
+        QTest::newRow("both commit") << true << true << 997 << false;
+        QTest::newRow("inner left") << false << true << 0 << true;
+        QTest::newRow("outer left") << true << false << 0 << false;
+    }
+    void innerTransactionsArePartOfTheOuterOne()
+    {
+        QFETCH(bool, interiorConfirma);
+        QFETCH(bool, exteriorConfirma);
+        QFETCH(int, version);
+        QFETCH(bool, error);
+        test::TempDataRoot root;
+        test::TestDatabase t(root.path() + "/a.fdb");
+        const int antes = Schema::currentVersion(t.db());
+        bool fallo = false;
+        {
+            Transaction exterior(t.db());
+            t.db().exec("update ESQUEMA set VERSION = :v", {{"v", 996}});
+            {
+                Transaction interior(t.db());
+                t.db().exec("update ESQUEMA set VERSION = :v", {{"v", 997}});
+                if (interiorConfirma)
+                    interior.commit();
+            }
+            // Still open after the inner commit: this read sees the work and the outer decides.
+            QCOMPARE(Schema::currentVersion(t.db()), 997);
+            if (exteriorConfirma) {
+                try {
+                    exterior.commit();
+                } catch (const DbError&) {
+                    fallo = true;
+                }
+            }
+        }
+        QCOMPARE(fallo, error);
+        QCOMPARE(Schema::currentVersion(t.db()), version ? version : antes);
+        // The connection is whole again: a new transaction commits as usual.
+        Transaction despues(t.db());
+        t.db().exec("update ESQUEMA set VERSION = :v", {{"v", 995}});
+        despues.commit();
+        QCOMPARE(Schema::currentVersion(t.db()), 995);
+    }
+
     void failingStatementNamesItself()
     {
         test::TempDataRoot root;

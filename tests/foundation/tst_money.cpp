@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace abarrix;
 
 class TestMoney : public QObject {
@@ -29,6 +31,36 @@ private slots:
         QFETCH(int, decimals);
         QFETCH(double, expected);
         QCOMPARE(money::round(value, decimals), expected);
+    }
+
+    // Cash to the nearest $10: 1 to 5 down, 6 to 9 up, after rounding to whole pesos.
+    void cashRoundsToTens_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("0") << 0.0 << 0.0;
+        QTest::newRow("1 down") << 1.0 << 0.0;
+        QTest::newRow("5 down") << 5.0 << 0.0;
+        QTest::newRow("6 up") << 6.0 << 10.0;
+        QTest::newRow("9 up") << 9.0 << 10.0;
+        QTest::newRow("10 stays") << 10.0 << 10.0;
+        QTest::newRow("1231") << 1231.0 << 1230.0;
+        QTest::newRow("1235") << 1235.0 << 1230.0;
+        QTest::newRow("1236") << 1236.0 << 1240.0;
+        QTest::newRow("1999 crosses a thousand") << 1999.0 << 2000.0;
+        QTest::newRow("1235.4 is 1235") << 1235.4 << 1230.0;
+        QTest::newRow("1235.5 is 1236") << 1235.5 << 1240.0;
+        QTest::newRow("1234.5 is 1234 (halves to even)") << 1234.5 << 1230.0;
+        QTest::newRow("-1236 mirrors") << -1236.0 << -1240.0;
+        QTest::newRow("-1235 mirrors") << -1235.0 << -1230.0;
+        QTest::newRow("-3 gives 0") << -3.0 << 0.0;
+    }
+    void cashRoundsToTens()
+    {
+        QFETCH(double, value);
+        QFETCH(double, expected);
+        QCOMPARE(money::roundCash(value), expected);
+        QVERIFY(!std::signbit(money::roundCash(value)) || expected < 0);
     }
 
     void parsesAsChileansType_data()

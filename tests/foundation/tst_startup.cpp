@@ -222,6 +222,7 @@ void TestStartup::newDataRootIsLaidOutAndBound()
     QCOMPARE(run.ctx.CopiasBoleta, 1);
     QCOMPARE(run.ctx.PrefijoBalanza, QStringLiteral("20"));
     QVERIFY(run.ctx.FamiliasEditables);
+    QVERIFY(run.ctx.RedondeoEfectivo);
 
     // No question was asked: the PC was bound to a register and told so.
     QCOMPARE(run.services.screensShown, 0);

@@ -207,6 +207,56 @@ private slots:
         QTEST(pantalla.findChild<QComboBox*>("ComboCaja")->currentText(), "elegida");
         QTEST(pantalla.findChild<QTableView*>("GrillaBoletas")->model()->rowCount(), "boletas");
     }
+
+    // A long history is read a screenful at a time, in date order, to its last receipt; the
+    // grid shows the first ones and the rest as it scrolls down to them.
+    void longHistoryIsReadAsItScrolls()
+    {
+        VentaFixture f;
+        f.agregarCaja(2, "CAJA2", "IMPRESORA1");
+        constexpr int kBoletas = 600;
+        {
+            Transaction t(f.db());
+            const QDateTime desde(QDate(2026, 3, 1), QTime(9, 0));
+            for (int i = 0; i < kBoletas; ++i) {
+                const int n = (i * 7) % kBoletas;  // inserted out of date order
+                for (const char* caja : {"CAJA1", "CAJA2"})
+                    f.db().exec("insert into BOLETAS (BOLETA, FECHA, MONTO, CAJA, NROOPER) values (:b, :f, 100, :c, :b)",
+                                {{"b", n + 1}, {"f", desde.addSecs(60 * n)}, {"c", caja}});
+            }
+            t.commit();
+        }
+        LectorBoletas lector(f.db(), "CAJA1");
+        QList<BoletaEmitida> leidas;
+        while (!lector.terminado())
+            leidas += lector.siguientes(250);
+        QCOMPARE(leidas.size(), kBoletas);
+        for (int i = 0; i < kBoletas; ++i) {
+            QCOMPARE(leidas[i].BOLETA, double(i + 1));
+            QCOMPARE(leidas[i].CAJA, QString("CAJA1"));
+        }
+        QCOMPARE(BoletasEmitidas(f.db()).size(), 2 * kBoletas);
+
+        test::ScriptedPrompter prompter;
+        AppContext ctx(f.root.root(), f.db(), prompter);
+        ctx.CajaActual = "CAJA1";
+        TFormCorre pantalla(ctx);
+        pantalla.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pantalla));
+        QTableView* grilla = pantalla.findChild<QTableView*>("GrillaBoletas");
+        QAbstractItemModel* modelo = grilla->model();
+        QVERIFY(modelo->rowCount() < kBoletas);
+        QVERIFY(modelo->canFetchMore({}));
+        for (int vez = 0; vez < 10 && modelo->canFetchMore({}); ++vez) {
+            grilla->scrollToBottom();
+            QCoreApplication::processEvents();
+            if (modelo->canFetchMore({}))
+                modelo->fetchMore({});
+        }
+        QCOMPARE(modelo->rowCount(), kBoletas);
+        QCOMPARE(modelo->index(kBoletas - 1, 0).data().toLongLong(), qint64(kBoletas));
+        QVERIFY(prompter.entries().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestCorrelativos)

@@ -748,6 +748,34 @@ private slots:
         QCOMPARE(f.ctx.Till.VentaTotalizada, 0);
     }
 
+    // A scan is whole: when writing the previous line fails, that line stays pending and
+    // shown, nothing is stored and the screen is told once, after the step, what it shows.
+    void escaneoQueFallaNoDejaNada()
+    {
+        Fixture f;
+        f.teclear({kArroz});
+        f.db().exec("alter table TMPVENTA add constraint CK_PRUEBA check (CANTIDAD < 0)");
+        int mostrado = 0;
+        f.venta().enter(kExento, [&] { ++mostrado; });
+        QCOMPARE(f.prompter.entries().size(), 1);
+        QCOMPARE(f.prompter.entries().first().icon, Prompter::Icon::Error);
+        QCOMPARE(mostrado, 1);
+        QCOMPARE(f.lineas(), 0);
+        QVERIFY(f.venta().estado().LineaPendiente);
+        QCOMPARE(f.venta().estado().CodigoActual, kArroz);
+        QCOMPARE(f.venta().estado().TotalAcumulado, 0.0);
+        QCOMPARE(f.venta().cajas().DespCodigo, kArroz);
+
+        f.db().exec("alter table TMPVENTA drop constraint CK_PRUEBA");
+        f.prompter.clear();
+        f.venta().enter(kExento, [&] { ++mostrado; });
+        QVERIFY(f.prompter.entries().isEmpty());
+        QCOMPARE(mostrado, 2);
+        QCOMPARE(f.cantidad(kArroz), 1.0);
+        QCOMPARE(f.venta().cajas().DespCodigo, kExento);
+        QCOMPARE(f.venta().estado().TotalAcumulado, 1000.0);
+    }
+
     void casillasImprimirYRegistrar()
     {
         Fixture f;

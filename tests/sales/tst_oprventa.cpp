@@ -3,6 +3,9 @@
 #include "VentaFixture.h"
 
 #include "foundation/AppContext.h"
+#include "reports/CatalogoInformes.h"
+#include "reports/Informe.h"
+#include "sales/ImpresionBoleta.h"
 #include "sales/OprVenta.h"
 #include "sales/Promociones.h"
 
@@ -559,6 +562,98 @@ private slots:
     }
 
     // Types registered from the type combo, with the shrinkage screen or at once.
+    // "Redondeo efectivo": cash through the change screen is paid to the nearest $10, the sale
+    // keeps its exact total, the register takes the rounded amount with a movement of its own
+    // (cause REDONDEO: 7 into the register, 25 out of it), and the receipt shows the exact
+    // total, the rounding and the amount paid. Three breads (300) less a discount.
+    void cashRounding_data()
+    {
+        QTest::addColumn<bool>("activo");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("medio");
+        QTest::addColumn<QString>("descuento");
+        QTest::addColumn<double>("total");     // the sale's exact total
+        QTest::addColumn<double>("caja");      // the register's balance afterwards
+        QTest::addColumn<int>("codigo");       // the rounding's movement code, 0 for none
+        QTest::addColumn<double>("redondeo");  // the receipt's rounding of the payment
+        const int venta = OprVenta::Venta;
+        QTest::newRow("cash 235 down") << true << venta << "EFECTIVO" << "65" << 235.0 << 230.0 << 25 << -5.0;
+        QTest::newRow("cash 231 down") << true << venta << "EFECTIVO" << "69" << 231.0 << 230.0 << 25 << -1.0;
+        QTest::newRow("cash 236 up") << true << venta << "EFECTIVO" << "64" << 236.0 << 240.0 << 7 << 4.0;
+        QTest::newRow("cash 239 up, no method is cash") << true << venta << "" << "61" << 239.0 << 240.0 << 7 << 1.0;
+        QTest::newRow("cash 240 exact") << true << venta << "EFECTIVO" << "60" << 240.0 << 240.0 << 0 << 0.0;
+        QTest::newRow("credit card") << true << venta << "T. CREDITO" << "65" << 235.0 << 235.0 << 0 << 0.0;
+        QTest::newRow("debit card") << true << venta << "T. DEBITO" << "64" << 236.0 << 236.0 << 0 << 0.0;
+        QTest::newRow("cheque") << true << venta << "CHEQUE" << "65" << 235.0 << 235.0 << 0 << 0.0;
+        QTest::newRow("purchase order") << true << venta << "O. COMPRA" << "64" << 236.0 << 236.0 << 0 << 0.0;
+        QTest::newRow("switched off") << false << venta << "EFECTIVO" << "65" << 235.0 << 235.0 << 0 << 0.0;
+        QTest::newRow("bottles out 236") << true << int(OprVenta::EnvaseSale) << "EFECTIVO" << "64" << 236.0 << 240.0
+                                         << 7 << 4.0;
+        // Bottles coming back are paid out: 236 is paid as 240, the rounding leaves the register.
+        QTest::newRow("bottles in 236") << true << int(OprVenta::EnvaseEntra) << "EFECTIVO" << "64" << 236.0 << -240.0
+                                        << 25 << 4.0;
+        QTest::newRow("bottles in 235") << true << int(OprVenta::EnvaseEntra) << "EFECTIVO" << "65" << 235.0 << -230.0
+                                        << 7 << -5.0;
+    }
+    void cashRounding()
+    {
+        QFETCH(bool, activo);
+        QFETCH(int, item);
+        QFETCH(QString, medio);
+        QFETCH(QString, descuento);
+        QFETCH(double, total);
+        QFETCH(double, caja);
+        QFETCH(int, codigo);
+        QFETCH(double, redondeo);
+        Fixture t;
+        t.ctx.RedondeoEfectivo = activo;
+        t.ctx.DescuentoMaximo = 100;
+        t.entorno.medio = medio;
+        t.venderAlIngresar({{"0001", 3}});
+        t.iniciar();
+        t.pagarContado(descuento, item);
+        QCOMPARE(t.mensajes(), QStringList());
+        const int nro = t.till.ultimaVenta().NROOPERACION;
+        QCOMPARE(t.f.valor("select TOTAL from TOTOPERC where NROOPERACION = :n", {{"n", nro}}), total);
+        QCOMPARE(t.f.valor("select TOTALCAJA from MAESTCJ where CAJA = 1"), caja);
+        // The cash report's rule: the movements by code add up to the balance.
+        QCOMPARE(t.f.valor("select sum(iif(CODOPERACION in (-1, 3, 6, 25), -TOTAL, TOTAL)) from TRXCAJA"), caja);
+        QCOMPARE(t.f.valor("select TOTAL from TRXCAJA where CAUSA <> 'REDONDEO'"), total);
+        QSqlQuery r = t.f.db().exec("select CODOPERACION, TOTAL, NROOPERACION, FINCAJA from TRXCAJA"
+                                    " where CAUSA = 'REDONDEO'");
+        QCOMPARE(r.next(), codigo != 0);
+        if (codigo != 0) {
+            QCOMPARE(r.value(0).toInt(), codigo);
+            QCOMPARE(r.value(1).toDouble(), std::abs(redondeo));
+            QCOMPARE(r.value(2).toInt(), nro);
+            QCOMPARE(r.value(3).toDouble(), caja);
+            QVERIFY(!r.next());
+        }
+        r.finish();
+
+        const DatosBoleta boleta = LeerBoleta(t.f.db(), nro);
+        QCOMPARE(boleta.total, total);
+        QCOMPARE(boleta.redondeo, redondeo);
+        const QByteArray texto = BoletaTextoLarga(boleta, false);
+        QVERIFY(texto.contains(" A Pagar       :" + QString::number(total).rightJustified(8).toLatin1()));
+        QCOMPARE(texto.contains(" Redondeo      :" + QString::number(redondeo).rightJustified(8).toLatin1()),
+                 redondeo != 0);
+        QCOMPARE(texto.contains(" Total Pagado  :" + QString::number(total + redondeo).rightJustified(8).toLatin1()),
+                 redondeo != 0);
+        QCOMPARE(BoletaTexto(boleta, 1).contains(" Total Pagado  :"), redondeo != 0);
+
+        // The day's rounding in the register's cash adjustments report, as it moved the cash.
+        reports::instalarPlantillas(t.f.root.root());
+        t.ctx.FechaDesde = t.ctx.FechaHasta = QDate::currentDate().toString("dd/MM/yyyy");
+        t.ctx.Caja = VentaFixture::kNombreCaja;
+        const reports::InformePreparado informe =
+            reports::prepararInforme(t.ctx, reports::InformeCatalogo::AjustesCaja, {});
+        QVERIFY2(informe.pedido, qPrintable(informe.mensaje));
+        const QString html = reports::llenarInforme(t.f.db(), *informe.pedido).html;
+        QCOMPARE(html.contains("Redondeo efectivo"), codigo != 0);
+        QCOMPARE(html.contains("REDONDEO"), codigo != 0);
+    }
+
     void typesRegisteredAtOnce_data()
     {
         QTest::addColumn<int>("item");

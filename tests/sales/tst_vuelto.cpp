@@ -92,6 +92,42 @@ private slots:
         QCOMPARE(f.vuelto.enterMedio(), PasoVuelto::IrADinero);
     }
 
+    // With "Redondeo efectivo" cash is asked for rounded to $10 and the change follows; other
+    // methods take the exact total.
+    void cashIsAskedForRounded_data()
+    {
+        QTest::addColumn<bool>("activo");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("aPagar");
+        QTest::addColumn<QString>("vuelto");  // for 2000 received
+        QTest::newRow("1235 down") << true << 1235.0 << 1230.0 << "770";
+        QTest::newRow("1236 up") << true << 1236.0 << 1240.0 << "760";
+        QTest::newRow("1240 exact") << true << 1240.0 << 1240.0 << "760";
+        QTest::newRow("switched off") << false << 1235.0 << 1235.0 << "765";
+    }
+    void cashIsAskedForRounded()
+    {
+        QFETCH(bool, activo);
+        QFETCH(double, total);
+        QFETCH(double, aPagar);
+        QFETCH(QString, vuelto);
+        Fixture f(true, total, 0, total);
+        f.ctx.RedondeoEfectivo = activo;
+        f.vuelto.activar();
+        const Vuelto::Vista& v = f.vuelto.vista();
+        QCOMPARE(v.total, total);
+        QCOMPARE(v.aPagar, aPagar);
+        QCOMPARE(v.redondeo, aPagar - total);
+        QCOMPARE(f.vuelto.enterDinero("2000"), PasoVuelto::IrAOk);
+        QCOMPARE(v.vuelto, vuelto);
+        QCOMPARE(f.ctx.Till.VueltoEntregado, 2000 - aPagar);
+
+        f.vuelto.elegirMedio(1);  // a card pays the exact total
+        QCOMPARE(v.aPagar, total);
+        QCOMPARE(v.redondeo, 0.0);
+        QCOMPARE(v.dinero, QString::number(total));
+    }
+
     void documentMustBeTyped()
     {
         Fixture f(true);

@@ -24,7 +24,8 @@ TForm_Parametros::TForm_Parametros(AppContext& ctx, QWidget* parent)
     for (QWidget* w : {static_cast<QWidget*>(ui->ValidarSaldo), static_cast<QWidget*>(ui->DeudaPrecioActual),
                        static_cast<QWidget*>(ui->DescuentoPorcentaje), static_cast<QWidget*>(ui->TraspasosSinBodega),
                        static_cast<QWidget*>(ui->TresVentas), static_cast<QWidget*>(ui->DescMaximo),
-                       static_cast<QWidget*>(ui->VentasPorValor), static_cast<QWidget*>(ui->PromocionesAutomaticas)})
+                       static_cast<QWidget*>(ui->VentasPorValor), static_cast<QWidget*>(ui->PromocionesAutomaticas),
+                       static_cast<QWidget*>(ui->RedondeoEfectivo)})
         w->setEnabled(protegidos);
 
     // Ticked boxes take effect at once (shown values first, so loading them ticks nothing).
@@ -34,6 +35,7 @@ TForm_Parametros::TForm_Parametros(AppContext& ctx, QWidget* parent)
         {ui->TraspasosSinBodega, Marca::TraspasosSinBodega}, {ui->MediosDePago, Marca::MediosDePago},
         {ui->MostrarVisor, Marca::MostrarVisor},
         {ui->PromocionesAutomaticas, Marca::PromocionesAutomaticas},
+        {ui->RedondeoEfectivo, Marca::RedondeoEfectivo},
     };
     for (const auto& [casilla, marca] : marcas)
         connect(casilla, &QCheckBox::toggled, this, [this, marca](bool marcada) { m_parametros.marcar(marca, marcada); });
@@ -45,6 +47,7 @@ TForm_Parametros::TForm_Parametros(AppContext& ctx, QWidget* parent)
                        static_cast<QWidget*>(ui->MediosDePago), static_cast<QWidget*>(ui->VentasPorValor),
                        static_cast<QWidget*>(ui->TresVentas), static_cast<QWidget*>(ui->MostrarVisor),
                        static_cast<QWidget*>(ui->PromocionesAutomaticas),
+                       static_cast<QWidget*>(ui->RedondeoEfectivo),
                        static_cast<QWidget*>(ui->DescMaximo), static_cast<QWidget*>(ui->PuertoGaveta),
                        static_cast<QWidget*>(ui->PermisoDescto), static_cast<QWidget*>(ui->PorcDescuento),
                        static_cast<QWidget*>(ui->Tipo), static_cast<QWidget*>(ui->Puerto),
@@ -72,6 +75,7 @@ void TForm_Parametros::mostrar(const ValoresParametros& v)
     ui->TresVentas->setChecked(v.tresVentas);
     ui->MostrarVisor->setChecked(v.mostrarVisor);
     ui->PromocionesAutomaticas->setChecked(v.promocionesAutomaticas);
+    ui->RedondeoEfectivo->setChecked(v.redondeoEfectivo);
     ui->DescMaximo->setText(v.descMaximo);
     ui->PuertoGaveta->setText(v.puertoGaveta);
     ui->PermisoDescto->setText(v.permisoDescto);
@@ -93,6 +97,7 @@ ValoresParametros TForm_Parametros::leer() const
     v.tresVentas = ui->TresVentas->isChecked();
     v.mostrarVisor = ui->MostrarVisor->isChecked();
     v.promocionesAutomaticas = ui->PromocionesAutomaticas->isChecked();
+    v.redondeoEfectivo = ui->RedondeoEfectivo->isChecked();
     v.descMaximo = ui->DescMaximo->text();
     v.puertoGaveta = ui->PuertoGaveta->text();
     v.permisoDescto = ui->PermisoDescto->text();

@@ -91,7 +91,8 @@ void TEntregaVuelto::mostrar()
     const auto monto = [&](double valor) { return v.conMontos ? money::format(valor, decimales) : QString(); };
     ui->Afecto->setText(monto(v.afecto));
     ui->Exento->setText(monto(v.exento));
-    ui->Total->setText(monto(v.total));
+    ui->Total->setText(monto(v.aPagar));
+    ui->LblTotal->setText(v.redondeo != 0 ? QStringLiteral("Total Redondeado:") : QStringLiteral("Total a Pagar:"));
     ui->LblFormaPago->setVisible(v.variosMedios);
     ui->cmbFormaPago->setVisible(v.variosMedios);
     {

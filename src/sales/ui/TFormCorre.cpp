@@ -14,17 +14,41 @@
 
 namespace abarrix {
 
-// The issued receipts as read, one row each: a register's history runs to many thousands, too
-// many for an item per cell.
+// The issued receipts, one row each, read a screenful at a time as the grid scrolls down to
+// them: a register's history runs to many thousands.
 class ModeloBoletas : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void cargar(QList<BoletaEmitida> boletas)
+    void cargar(std::unique_ptr<LectorBoletas> lector)
     {
         beginResetModel();
-        m_boletas = std::move(boletas);
+        m_boletas.clear();
+        m_lector = std::move(lector);
         endResetModel();
+        fetchMore({});
+    }
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return !parent.isValid() && m_lector && !m_lector->terminado();
+    }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (!canFetchMore(parent))
+            return;
+        QList<BoletaEmitida> nuevas;
+        try {
+            nuevas = m_lector->siguientes(kPorLectura);
+        } catch (const DbError& e) {
+            // Asked for while scrolling, where nothing can be shown: the list ends where it got.
+            qWarning("Revisión de boletas: %s", qUtf8Printable(e.message()));
+            m_lector.reset();
+        }
+        if (nuevas.isEmpty())
+            return;
+        beginInsertRows({}, int(m_boletas.size()), int(m_boletas.size() + nuevas.size() - 1));
+        m_boletas += nuevas;
+        endInsertRows();
     }
     const BoletaEmitida& boleta(int fila) const { return m_boletas[fila]; }
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_boletas.size()); }
@@ -55,7 +79,9 @@ public:
     }
 
 private:
+    static constexpr int kPorLectura = 256;
     QList<BoletaEmitida> m_boletas;
+    std::unique_ptr<LectorBoletas> m_lector;
 };
 
 namespace {
@@ -121,12 +147,12 @@ void TFormCorre::cargarCajas()
 void TFormCorre::cargar()
 {
     m_correlativos->clear();
-    m_boletas->cargar({});
+    m_boletas->cargar(nullptr);
     m_correlativos->setHorizontalHeaderLabels({QStringLiteral("IMPRESORA"), QStringLiteral("CORRELATIVO")});
     try {
         for (const Contador& c : Contadores(m_ctx.db))
             m_correlativos->appendRow({celda(c.IMPRESORA), celda(qint64(c.CORRELATIVO))});
-        m_boletas->cargar(BoletasEmitidas(m_ctx.db, ui->ComboCaja->currentText()));
+        m_boletas->cargar(std::make_unique<LectorBoletas>(m_ctx.db, ui->ComboCaja->currentText()));
     } catch (const DbError& e) {
         m_ctx.prompter.error(e.message());
     }

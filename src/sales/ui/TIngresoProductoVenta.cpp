@@ -190,8 +190,9 @@ bool TIngresoProductoVenta::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == u.IngCodigo) {
         if (esEnter(k)) {
-            const QString texto = u.IngCodigo->text();
-            paso([&](VentaEnCurso& v) { v.enter(texto); });
+            // The panel shows the scan inside the scan's transaction.
+            p.venta().enter(u.IngCodigo->text(), [&p] { p.mostrar(); });
+            p.enfocar();
             return true;
         }
         if (isKeypadPlus(k)) {
