@@ -18,6 +18,9 @@ namespace abarrix::reports {
 
 namespace {
 
+// Rows read between two reports of progress.
+constexpr int kFilasPorAviso = 500;
+
 std::string utf8(const QString& s)
 {
     return s.toStdString();
@@ -223,6 +226,57 @@ private:
     mstch::array m_grupos;
 };
 
+// The sum of the chart's value for each of its categories: days and hours in their order, other
+// values in the order the rows bring them.
+Grafico armarGrafico(const DefGrafico& def, const TablaInforme& t, Formato formatoCategoria)
+{
+    const qsizetype cat = t.columnas.indexOf(def.categoria);
+    const qsizetype val = t.columnas.indexOf(def.valor);
+    if (cat < 0 || val < 0)
+        throw ErrorInforme(QStringLiteral("El gráfico %1 usa %2 y %3, que los datos %4 no traen todos.")
+                               .arg(def.nombre, def.categoria, def.valor, def.datos));
+    QMap<qint64, QPair<QString, double>> puntos;
+    QHash<QString, qint64> llegada;
+    for (const QVariantList& fila : t.filas) {
+        const QVariant& v = fila[cat];
+        if (v.isNull())
+            continue;
+        qint64 clave = 0;
+        QString texto;
+        if (def.por == PorGrafico::Dia) {
+            const QDate dia = comoFechaHora(v).date();
+            clave = dia.toJulianDay();
+            texto = dia.toString(QStringLiteral("dd/MM"));
+        } else if (def.por == PorGrafico::Hora) {
+            const int hora = (v.typeId() == QMetaType::QTime ? v.toTime() : comoFechaHora(v).time()).hour();
+            clave = hora;
+            texto = QStringLiteral("%1 h").arg(hora, 2, 10, QLatin1Char('0'));
+        } else {
+            texto = textoInforme(v, formatoCategoria);
+            clave = llegada.value(texto, llegada.size());
+            llegada.insert(texto, clave);
+        }
+        auto& punto = puntos[clave];
+        punto.first = texto;
+        punto.second += fila[val].toDouble();
+    }
+    return {def.nombre, def.titulo, def.tipo, puntos.values()};
+}
+
+// The <img> a chart's tag stands for: as wide as the page's writing area, in pixels of 96 dpi
+// as rich text measures them.
+std::string etiquetaGrafico(const Plantilla& p, const DefGrafico& g)
+{
+    QSizeF papel = p.papelMm.isEmpty() ? QSizeF(210, 297) : p.papelMm;
+    if (p.horizontal)
+        papel.transpose();
+    const auto px = [](double mm) { return qRound(mm / 25.4 * 96); };
+    return utf8(QStringLiteral("<img src=\"grafico:%1\" width=\"%2\" height=\"%3\" />")
+                    .arg(g.nombre)
+                    .arg(px(papel.width() - 2 * p.margenMm))
+                    .arg(px(g.altoMm)));
+}
+
 }  // namespace
 
 bool esNumero(const QVariant& v)
@@ -334,7 +388,7 @@ QVariant Informe::valorSql(const QString& nombre) const
     return {};
 }
 
-Documento Informe::generar()
+Documento Informe::generar(Progreso* progreso)
 {
     for (int i = 0; i < m_valores.size(); ++i)
         if (!m_valores[i])
@@ -351,13 +405,19 @@ Documento Informe::generar()
     contexto["hoy"] = utf8(ahora.toString(QStringLiteral("dd/MM/yyyy")));
     contexto["ahora"] = utf8(ahora.toString(QStringLiteral("hh:mm")));
     contexto["titulo"] = utf8(m_plantilla.titulo);
+    for (const DefGrafico& g : m_plantilla.graficos)
+        contexto[utf8(QStringLiteral("grafico_") + g.nombre)] = etiquetaGrafico(m_plantilla, g);
 
     {
         const Instantanea lectura(m_db);
         for (const Consulta& c : m_plantilla.datos)
-            d.tablas.append(leerDatos(c, contexto));
+            d.tablas.append(leerDatos(c, contexto, progreso));
     }
 
+    for (const DefGrafico& g : m_plantilla.graficos)
+        for (const TablaInforme& t : std::as_const(d.tablas))
+            if (t.nombre.compare(g.datos, Qt::CaseInsensitive) == 0)
+                d.graficos.append(armarGrafico(g, t, m_plantilla.formatos.value(g.categoria)));
     d.archivo = m_plantilla.archivo;
     d.titulo = m_plantilla.titulo;
     d.papelMm = m_plantilla.papelMm;
@@ -369,7 +429,7 @@ Documento Informe::generar()
     return d;
 }
 
-TablaInforme Informe::leerDatos(const Consulta& c, mstch::map& contexto) const
+TablaInforme Informe::leerDatos(const Consulta& c, mstch::map& contexto, Progreso* progreso) const
 {
     const QString sql = sqlConFiltro(c.sql);
     // The filter text joins the statement here, so what reaches the database is checked whole.
@@ -400,6 +460,8 @@ TablaInforme Informe::leerDatos(const Consulta& c, mstch::map& contexto) const
         if (grupos)
             grupos->agregar(q, fila);
         filas.push_back(std::move(fila));
+        if (tabla.filas.size() % kFilasPorAviso == 0)
+            avanzar(progreso, QStringLiteral("Leyendo datos"), tabla.filas.size(), 0);
     }
     contexto[utf8(c.nombre)] = std::move(filas);
     if (grupos)
@@ -434,11 +496,12 @@ bool informarFallas(Prompter& prompter, const std::function<void()>& informe)
         prompter.error(e.mensaje());
     } catch (const DbError& e) {
         prompter.error(e.message());
+    } catch (const InformeCancelado&) {
     }
     return false;
 }
 
-Documento llenarInforme(Database& db, const PedidoInforme& pedido)
+Documento llenarInforme(Database& db, const PedidoInforme& pedido, Progreso* progreso)
 {
     Informe informe(db);
     informe.abrir(pedido.archivo);
@@ -461,13 +524,13 @@ Documento llenarInforme(Database& db, const PedidoInforme& pedido)
     for (int i = 0; i < pedido.parametros.size(); ++i)
         informe.setParametro(i, pedido.parametros[i]);
     informe.setMomento(pedido.momento);
-    return informe.generar();
+    return informe.generar(progreso);
 }
 
 void ejecutarInforme(Database& db, const PedidoInforme& pedido, SalidaInforme& salida)
 {
     conEspera(salida, [&] {
-        const Documento documento = llenarInforme(db, pedido);
+        const Documento documento = llenarInforme(db, pedido, salida.progreso());
         salida.cerrarOpciones();
         if (pedido.destino == Destino::Impresora)
             salida.imprimir(documento, std::max(1, pedido.copias));
