@@ -79,7 +79,7 @@ void pintarTodo(const Maqueta& maqueta, Registro& registro)
     QPainter p(&registro);
     for (int i = 0; i < maqueta.paginas(); ++i) {
         if (i > 0)
-            registro.paginas.append({});
+            registro.paginas.append(PaginaPintada());
         maqueta.pintar(p, i);
     }
 }
@@ -327,14 +327,17 @@ void TestMaquetaInforme::guardarDiceDondeYAbreEnDocumentos()
         if (!dialogo)
             return;
         carpetaDialogo = dialogo->directory().absolutePath();
-        dialogo->accept();
+        static_cast<QDialog*>(dialogo)->accept();
     });
     const Documento d = f.prueba();
     const bool guardado = guardarComo(d, "PDF", "pdf", [](const Documento& doc, const QString& a, Progreso* p) {
         return guardarPdf(doc, a, p);
     }, f.prompter, nullptr);
     qputenv("HOME", casaAntes);
-    configAntes.isNull() ? qunsetenv("XDG_CONFIG_HOME") : void(qputenv("XDG_CONFIG_HOME", configAntes));
+    if (configAntes.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", configAntes);
 
     QVERIFY(guardado);
     QCOMPARE(carpetaDialogo, casa + "/Documents");

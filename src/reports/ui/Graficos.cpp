@@ -7,6 +7,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLineSeries>
 #include <QPainter>
@@ -95,6 +96,9 @@ QImage dibujarGrafico(const Grafico& grafico, const QSize& tamano, qreal escala)
     auto* chart = new QChart;
     escena.addItem(chart);
     chart->setTitle(grafico.titulo);
+    QFont fuenteTitulo = chart->titleFont();
+    fuenteTitulo.setBold(true);
+    chart->setTitleFont(fuenteTitulo);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->setGeometry(QRectF(QPointF(0, 0), tamano));
@@ -102,6 +106,9 @@ QImage dibujarGrafico(const Grafico& grafico, const QSize& tamano, qreal escala)
         chart->setTitle(grafico.titulo + QStringLiteral(": sin datos en el período"));
     else
         llenar(*chart, grafico);
+    // Axes and labels take their places when the chart's layout runs, which an event loop would
+    // do later; the picture is taken now.
+    chart->layout()->activate();
     QImage imagen(tamano * escala, QImage::Format_RGB32);
     imagen.fill(Qt::white);
     QPainter p(&imagen);

@@ -4,10 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 
 class QProgressDialog;
-class QWidget;
 
 namespace abarrix::reports {
 
