@@ -87,11 +87,12 @@ double picoMb()
     return 0;
 }
 
-// The report read and laid out in pages (args: rows, 0), or also written as a PDF (rows, 1).
+// The report read and filled (args: rows, 0), also laid out in pages (rows, 1), or also written as
+// a PDF (rows, 2).
 void Informe_Filas(benchmark::State& state)
 {
     Ventas& v = ventas(int(state.range(0)));
-    const bool pdf = state.range(1) != 0;
+    const int etapa = int(state.range(1));
     bench::RatioToBaseline ratio(state);
     double pico = 0;
     int paginas = 0;
@@ -101,16 +102,16 @@ void Informe_Filas(benchmark::State& state)
         QBuffer salida;
         salida.open(QIODevice::WriteOnly);
         QPdfWriter escritor(&salida);
-        if (pdf) {
+        if (etapa == 2) {
             pintarDocumento(documento, escritor);
-        } else {
+        } else if (etapa == 1) {
             const Maqueta maqueta(documento, escritor, QSizeF(escritor.width(), escritor.height()));
             paginas = maqueta.paginas();
         }
         pico = std::max(pico, picoMb());
     }
     state.counters["pico_MB"] = pico;
-    if (!pdf)
+    if (etapa == 1)
         state.counters["paginas"] = paginas;
 }
 
@@ -136,7 +137,7 @@ void BM_Base_Filas(benchmark::State& state)
 // Size by size, so each history is generated once.
 #define INFORME_FILAS(n)                                                                                           \
     BENCHMARK(BM_Base_Filas)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();                               \
-    BENCHMARK(Informe_Filas)->Args({n, 0})->Args({n, 1})->ArgNames({"filas", "pdf"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    BENCHMARK(Informe_Filas)->Args({n, 0})->Args({n, 1})->Args({n, 2})->ArgNames({"filas", "etapa"})->Unit(benchmark::kMillisecond)->UseRealTime();
 INFORME_FILAS(1000)
 INFORME_FILAS(20000)
 INFORME_FILAS(100000)

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <mstch/mstch.hpp>
@@ -339,6 +340,15 @@ Informe::Informe(Database& db) : m_db(db) {}
 void Informe::abrir(const QString& archivo)
 {
     m_plantilla = leerPlantilla(archivo);
+    static const QRegularExpression etiqueta(QStringLiteral(R"(\{\{\{?\s*([#^/&]?)\s*([^\s{}]+)\s*\}?\}\})"));
+    m_usadas.clear();
+    m_secciones.clear();
+    for (auto it = etiqueta.globalMatch(m_plantilla.diseno); it.hasNext();) {
+        const auto m = it.next();
+        m_usadas.insert(m.captured(2));
+        if (m.captured(1) == QStringLiteral("#"))
+            m_secciones.insert(m.captured(2));
+    }
     m_valores = QList<std::optional<QVariant>>(m_plantilla.parametros.size());
     m_filtro.reset();
 }
@@ -448,18 +458,28 @@ TablaInforme Informe::leerDatos(const Consulta& c, mstch::map& contexto, Progres
     std::optional<Agrupador> grupos;
     if (m_plantilla.totales.contains(c.nombre.toLower()))
         grupos.emplace(m_plantilla.totales[c.nombre.toLower()], m_plantilla.formatos, campos, c.nombre);
+    // Only the values the layout shows go into its rows; a data set the layout never opens as a
+    // section gives a list that only says whether it has rows ({{^datos}}).
+    QList<int> mostradas;
+    for (int col = 0; col < tabla.columnas.size(); ++col)
+        if (m_usadas.contains(tabla.columnas[col]) || m_usadas.contains(tabla.columnas[col] + QStringLiteral("_miles")))
+            mostradas.append(col);
+    const bool seccion = m_secciones.contains(c.nombre);
     mstch::array filas;
     while (q.next()) {
         mstch::map fila;
         QVariantList valores;
-        for (int col = 0; col < tabla.columnas.size(); ++col) {
+        for (int col = 0; col < tabla.columnas.size(); ++col)
             valores.append(q.value(col));
-            ponerValor(fila, tabla.columnas[col], valores.last(), m_plantilla.formatos.value(tabla.columnas[col]));
-        }
+        for (int col : std::as_const(mostradas))
+            ponerValor(fila, tabla.columnas[col], valores[col], m_plantilla.formatos.value(tabla.columnas[col]));
         tabla.filas.append(valores);
         if (grupos)
-            grupos->agregar(q, fila);
-        filas.push_back(std::move(fila));
+            grupos->agregar(q, seccion ? fila : std::move(fila));
+        if (seccion)
+            filas.push_back(std::move(fila));
+        else if (filas.empty())
+            filas.push_back(mstch::map());
         if (tabla.filas.size() % kFilasPorAviso == 0)
             avanzar(progreso, QStringLiteral("Leyendo datos"), tabla.filas.size(), 0);
     }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 #include <mstch/mstch.hpp>
@@ -75,6 +76,10 @@ private:
     Plantilla m_plantilla;
     QList<std::optional<QVariant>> m_valores;  // converted, by position
     std::optional<QString> m_filtro;           // unset: the template's own; empty: none
+    // The names the layout's tags use, and those it opens as sections ({{#name}}): a row keeps
+    // only the values its layout can show.
+    QSet<QString> m_usadas;
+    QSet<QString> m_secciones;
     QDateTime m_momento;
 };
 

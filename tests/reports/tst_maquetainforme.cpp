@@ -192,6 +192,7 @@ void TestMaquetaInforme::cadaFilaUnaVezYLaCabeceraEnCadaPagina()
     Registro registro;
     const Maqueta maqueta(f.prueba(), registro, QSizeF(registro.width(), registro.height() - 100));
     QVERIFY(maqueta.paginas() >= paginasMinimas);
+    QCOMPARE(maqueta.tablas(), 1);
     pintarTodo(maqueta, registro);
     QCOMPARE(registro.paginas.size(), maqueta.paginas());
     QStringList filas;

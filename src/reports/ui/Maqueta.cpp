@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kFilasPorAviso = 500;
 
+// The report's text is matched many times from different places; checking the whole of it for
+// valid UTF-16 at each match would make reading it quadratic.
+constexpr auto kSinRevisar = QRegularExpression::DontCheckSubjectStringMatchOption;
+
 // The value of attribute `nombre` in an opening tag's text, lower case; empty when absent.
 QString atributo(QStringView etiqueta, QLatin1StringView nombre)
 {
@@ -112,7 +116,7 @@ QList<Celda> leerFila(const QString& html, qsizetype desde)
     QList<Celda> celdas;
     qsizetype i = html.indexOf(QLatin1Char('>'), desde) + 1;
     while (true) {
-        const auto m = celdaRe.match(html, i);
+        const auto m = celdaRe.match(html, i, QRegularExpression::NormalMatch, kSinRevisar);
         if (!m.hasMatch() || m.captured(1).isEmpty())
             break;
         const bool cabecera = m.captured(1).compare(QLatin1String("th"), Qt::CaseInsensitive) == 0;
@@ -128,7 +132,7 @@ QList<Celda> leerFila(const QString& html, qsizetype desde)
         // The cell ends where the next cell or the row begins.
         static const QRegularExpression finRe(QStringLiteral(R"(</t[dh]\s*>|<t[dh]\b|</tr\s*>)"),
                                               QRegularExpression::CaseInsensitiveOption);
-        const auto f = finRe.match(html, m.capturedEnd());
+        const auto f = finRe.match(html, m.capturedEnd(), QRegularExpression::NormalMatch, kSinRevisar);
         const qsizetype fin = f.hasMatch() ? f.capturedStart() : html.size();
         leerContenido(QStringView(html).mid(m.capturedEnd(), fin - m.capturedEnd()), c);
         celdas.append(c);
@@ -169,13 +173,13 @@ struct Tramo {
     int filaHasta = 0;
 };
 
-// Tags a table laid out here may hold; any other leaves the table to rich text.
-bool tablaSimple(QStringView tabla)
+// Tags the inside of a table laid out here may hold; any other leaves the table to rich text.
+bool tablaSimple(QStringView interior)
 {
     static const QRegularExpression otra(
         QStringLiteral(R"(<(?!/?(?:tr|td|th|thead|tbody|b|strong|i|em|u|br|span|font)\b)[^>]*>)"),
         QRegularExpression::CaseInsensitiveOption);
-    return !otra.match(tabla.mid(1)).hasMatch();
+    return !otra.match(interior).hasMatch();
 }
 
 // True when the text before a table leaves no element open, so the table sits at the top level.
@@ -204,6 +208,7 @@ struct Maqueta::Datos {
     QList<QList<Tramo>> paginas{{}};
     qreal y = 0;  // used height of the last page
     int imagenes = 0;
+    int tablas = 0;
 
     static int estilo(const Celda& c) { return (c.negrita ? 1 : 0) | (c.cursiva ? 2 : 0); }
 
@@ -231,10 +236,10 @@ void Maqueta::Datos::leer(const QMap<QString, QImage>& imagenesPorNombre, Progre
     static const QRegularExpression finBody(QStringLiteral(R"(</body\s*>)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tablaRe(QStringLiteral(R"(<table\b)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression finTabla(QStringLiteral(R"(</table\s*>)"), QRegularExpression::CaseInsensitiveOption);
-    const auto body = bodyRe.match(html);
+    const auto body = bodyRe.match(html, 0, QRegularExpression::NormalMatch, kSinRevisar);
     cuerpo = QStringLiteral("<html>") + (body.hasMatch() ? body.captured() : QStringLiteral("<body>"));
     const qsizetype inicio = body.hasMatch() ? body.capturedEnd() : 0;
-    const auto fb = finBody.match(html, inicio);
+    const auto fb = finBody.match(html, inicio, QRegularExpression::NormalMatch, kSinRevisar);
     const qsizetype fin = fb.hasMatch() ? fb.capturedStart() : html.size();
 
     QTextDocument muestra;
@@ -251,15 +256,15 @@ void Maqueta::Datos::leer(const QMap<QString, QImage>& imagenesPorNombre, Progre
     qsizetype flujo = inicio;  // where the rich text not yet laid out begins
     qsizetype i = inicio;
     while (true) {
-        const auto t = tablaRe.match(html, i);
+        const auto t = tablaRe.match(html, i, QRegularExpression::NormalMatch, kSinRevisar);
         if (!t.hasMatch() || t.capturedStart() >= fin)
             break;
-        const auto ft = finTabla.match(html, t.capturedEnd());
+        const auto ft = finTabla.match(html, t.capturedEnd(), QRegularExpression::NormalMatch, kSinRevisar);
         if (!ft.hasMatch())
             break;
         const qsizetype hasta = ft.capturedEnd();
-        const QStringView texto = QStringView(html).mid(t.capturedStart(), hasta - t.capturedStart());
-        if (tablaSimple(texto) && nivelSuperior(QStringView(html).mid(inicio, t.capturedStart() - inicio))) {
+        const QStringView interior = QStringView(html).mid(t.capturedEnd(), ft.capturedStart() - t.capturedEnd());
+        if (tablaSimple(interior) && nivelSuperior(QStringView(html).mid(inicio, t.capturedStart() - inicio))) {
             agregarFlujo(flujo, t.capturedStart(), imagenesPorNombre);
             agregarTabla(t.capturedStart(), hasta, progreso);
             flujo = hasta;
@@ -337,6 +342,7 @@ void Maqueta::Datos::agregarTabla(qsizetype desde, qsizetype hasta, Progreso* pr
             avanzar(progreso, QStringLiteral("Preparando páginas"), t.filas.size() + r, 2 * t.filas.size());
     }
     piezas.push_back(std::move(t));
+    ++tablas;
     colocarTabla(int(piezas.size()) - 1);
 }
 
@@ -472,6 +478,11 @@ Maqueta::~Maqueta() = default;
 int Maqueta::paginas() const
 {
     return d->paginas.size();
+}
+
+int Maqueta::tablas() const
+{
+    return d->tablas;
 }
 
 int Maqueta::imagenes() const

@@ -33,6 +33,8 @@ public:
     int paginas() const;
     // Page `indice` (0-based) painted with its top left corner at the painter's origin.
     void pintar(QPainter& painter, int indice) const;
+    // Tables laid out row by row here (the others are rich text).
+    int tablas() const;
     // Pictures laid out in the rich text parts (charts, for instance).
     int imagenes() const;
 

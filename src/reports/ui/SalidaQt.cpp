@@ -82,7 +82,14 @@ void pintarDocumento(const Documento& documento, QPagedPaintDevice& destino, Pro
     QPainter p(&destino);
     const int paginas = maqueta.paginas();
     for (int i = 0; i < paginas; ++i) {
-        avanzar(progreso, QStringLiteral("Dibujando páginas"), i, paginas);
+        try {
+            avanzar(progreso, QStringLiteral("Dibujando páginas"), i, paginas);
+        } catch (const InformeCancelado&) {
+            // A printout stopped half way is not sent to the printer.
+            if (auto* impresora = dynamic_cast<QPrinter*>(&destino))
+                impresora->abort();
+            throw;
+        }
         if (i > 0)
             destino.newPage();
         maqueta.pintar(p, i);
