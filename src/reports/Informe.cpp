@@ -435,7 +435,10 @@ Documento Informe::generar(Progreso* progreso)
     d.margenMm = m_plantilla.margenMm;
     d.formatos = m_plantilla.formatos;
     mstch::config::escape = escaparHtml;
-    d.html = QString::fromStdString(mstch::render(utf8(m_plantilla.diseno), contexto));
+    const std::string html = mstch::render(utf8(m_plantilla.diseno), contexto);
+    // The rows as the layout saw them are no longer needed; freed before the text is copied.
+    contexto.clear();
+    d.html = QString::fromStdString(html);
     return d;
 }
 

@@ -1,3 +1,4 @@
+#include "InformePrueba.h"
 #include "TestSupport.h"
 
 #include "reports/Informe.h"
@@ -131,14 +132,7 @@ struct Fixture {
 
     Documento prueba(Progreso* progreso = nullptr)
     {
-        Informe informe(base.db());
-        informe.abrir(rutaPlantilla(root.root(), "Prueba.rpt"));
-        informe.setParametro(0, ValorParametro::texto("Doña Ñusta & Cía"));
-        informe.setParametro(1, ValorParametro::numero(1));
-        informe.setParametro(2, ValorParametro::fecha("13/12/2026"));
-        informe.setParametro(3, ValorParametro::fechaHora("13/12/2026 14:30"));
-        informe.setParametro(4, ValorParametro::hora("08:05"));
-        return informe.generar(progreso);
+        return test::informePrueba(base.db(), root.root(), progreso);
     }
 
     Documento conGrafico()
