@@ -10,7 +10,7 @@ namespace abarrix::reports {
 namespace {
 
 // Work shorter than this shows no window.
-constexpr qint64 kMomentoMs = 400;
+constexpr qint64 kMomentoMs = 1000;
 // The window is brought up to date at most this often.
 constexpr qint64 kRepintadoMs = 100;
 
