@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <mstch/mstch.hpp>
@@ -17,6 +18,9 @@
 namespace abarrix::reports {
 
 namespace {
+
+// Rows read between two reports of progress.
+constexpr int kFilasPorAviso = 500;
 
 std::string utf8(const QString& s)
 {
@@ -223,6 +227,57 @@ private:
     mstch::array m_grupos;
 };
 
+// The sum of the chart's value for each of its categories: days and hours in their order, other
+// values in the order the rows bring them.
+Grafico armarGrafico(const DefGrafico& def, const TablaInforme& t, Formato formatoCategoria)
+{
+    const qsizetype cat = t.columnas.indexOf(def.categoria);
+    const qsizetype val = t.columnas.indexOf(def.valor);
+    if (cat < 0 || val < 0)
+        throw ErrorInforme(QStringLiteral("El gráfico %1 usa %2 y %3, que los datos %4 no traen todos.")
+                               .arg(def.nombre, def.categoria, def.valor, def.datos));
+    QMap<qint64, QPair<QString, double>> puntos;
+    QHash<QString, qint64> llegada;
+    for (const QVariantList& fila : t.filas) {
+        const QVariant& v = fila[cat];
+        if (v.isNull())
+            continue;
+        qint64 clave = 0;
+        QString texto;
+        if (def.por == PorGrafico::Dia) {
+            const QDate dia = comoFechaHora(v).date();
+            clave = dia.toJulianDay();
+            texto = dia.toString(QStringLiteral("dd/MM"));
+        } else if (def.por == PorGrafico::Hora) {
+            const int hora = (v.typeId() == QMetaType::QTime ? v.toTime() : comoFechaHora(v).time()).hour();
+            clave = hora;
+            texto = QStringLiteral("%1 h").arg(hora, 2, 10, QLatin1Char('0'));
+        } else {
+            texto = textoInforme(v, formatoCategoria);
+            clave = llegada.value(texto, llegada.size());
+            llegada.insert(texto, clave);
+        }
+        auto& punto = puntos[clave];
+        punto.first = texto;
+        punto.second += fila[val].toDouble();
+    }
+    return {def.nombre, def.titulo, def.tipo, puntos.values()};
+}
+
+// The <img> a chart's tag stands for: as wide as the page's writing area, in pixels of 96 dpi
+// as rich text measures them.
+std::string etiquetaGrafico(const Plantilla& p, const DefGrafico& g)
+{
+    QSizeF papel = p.papelMm.isEmpty() ? QSizeF(210, 297) : p.papelMm;
+    if (p.horizontal)
+        papel.transpose();
+    const auto px = [](double mm) { return qRound(mm / 25.4 * 96); };
+    return utf8(QStringLiteral("<img src=\"grafico:%1\" width=\"%2\" height=\"%3\" />")
+                    .arg(g.nombre)
+                    .arg(px(papel.width() - 2 * p.margenMm))
+                    .arg(px(g.altoMm)));
+}
+
 }  // namespace
 
 bool esNumero(const QVariant& v)
@@ -285,6 +340,15 @@ Informe::Informe(Database& db) : m_db(db) {}
 void Informe::abrir(const QString& archivo)
 {
     m_plantilla = leerPlantilla(archivo);
+    static const QRegularExpression etiqueta(QStringLiteral(R"(\{\{\{?\s*([#^/&]?)\s*([^\s{}]+)\s*\}?\}\})"));
+    m_usadas.clear();
+    m_secciones.clear();
+    for (auto it = etiqueta.globalMatch(m_plantilla.diseno); it.hasNext();) {
+        const auto m = it.next();
+        m_usadas.insert(m.captured(2));
+        if (m.captured(1) == QStringLiteral("#"))
+            m_secciones.insert(m.captured(2));
+    }
     m_valores = QList<std::optional<QVariant>>(m_plantilla.parametros.size());
     m_filtro.reset();
 }
@@ -334,7 +398,7 @@ QVariant Informe::valorSql(const QString& nombre) const
     return {};
 }
 
-Documento Informe::generar()
+Documento Informe::generar(Progreso* progreso)
 {
     for (int i = 0; i < m_valores.size(); ++i)
         if (!m_valores[i])
@@ -351,13 +415,19 @@ Documento Informe::generar()
     contexto["hoy"] = utf8(ahora.toString(QStringLiteral("dd/MM/yyyy")));
     contexto["ahora"] = utf8(ahora.toString(QStringLiteral("hh:mm")));
     contexto["titulo"] = utf8(m_plantilla.titulo);
+    for (const DefGrafico& g : m_plantilla.graficos)
+        contexto[utf8(QStringLiteral("grafico_") + g.nombre)] = etiquetaGrafico(m_plantilla, g);
 
     {
         const Instantanea lectura(m_db);
         for (const Consulta& c : m_plantilla.datos)
-            d.tablas.append(leerDatos(c, contexto));
+            d.tablas.append(leerDatos(c, contexto, progreso));
     }
 
+    for (const DefGrafico& g : m_plantilla.graficos)
+        for (const TablaInforme& t : std::as_const(d.tablas))
+            if (t.nombre.compare(g.datos, Qt::CaseInsensitive) == 0)
+                d.graficos.append(armarGrafico(g, t, m_plantilla.formatos.value(g.categoria)));
     d.archivo = m_plantilla.archivo;
     d.titulo = m_plantilla.titulo;
     d.papelMm = m_plantilla.papelMm;
@@ -365,11 +435,14 @@ Documento Informe::generar()
     d.margenMm = m_plantilla.margenMm;
     d.formatos = m_plantilla.formatos;
     mstch::config::escape = escaparHtml;
-    d.html = QString::fromStdString(mstch::render(utf8(m_plantilla.diseno), contexto));
+    const std::string html = mstch::render(utf8(m_plantilla.diseno), contexto);
+    // The rows as the layout saw them are no longer needed; freed before the text is copied.
+    contexto.clear();
+    d.html = QString::fromStdString(html);
     return d;
 }
 
-TablaInforme Informe::leerDatos(const Consulta& c, mstch::map& contexto) const
+TablaInforme Informe::leerDatos(const Consulta& c, mstch::map& contexto, Progreso* progreso) const
 {
     const QString sql = sqlConFiltro(c.sql);
     // The filter text joins the statement here, so what reaches the database is checked whole.
@@ -388,18 +461,30 @@ TablaInforme Informe::leerDatos(const Consulta& c, mstch::map& contexto) const
     std::optional<Agrupador> grupos;
     if (m_plantilla.totales.contains(c.nombre.toLower()))
         grupos.emplace(m_plantilla.totales[c.nombre.toLower()], m_plantilla.formatos, campos, c.nombre);
+    // Only the values the layout shows go into its rows; a data set the layout never opens as a
+    // section gives a list that only says whether it has rows ({{^datos}}).
+    QList<int> mostradas;
+    for (int col = 0; col < tabla.columnas.size(); ++col)
+        if (m_usadas.contains(tabla.columnas[col]) || m_usadas.contains(tabla.columnas[col] + QStringLiteral("_miles")))
+            mostradas.append(col);
+    const bool seccion = m_secciones.contains(c.nombre);
     mstch::array filas;
     while (q.next()) {
         mstch::map fila;
         QVariantList valores;
-        for (int col = 0; col < tabla.columnas.size(); ++col) {
+        for (int col = 0; col < tabla.columnas.size(); ++col)
             valores.append(q.value(col));
-            ponerValor(fila, tabla.columnas[col], valores.last(), m_plantilla.formatos.value(tabla.columnas[col]));
-        }
+        for (int col : std::as_const(mostradas))
+            ponerValor(fila, tabla.columnas[col], valores[col], m_plantilla.formatos.value(tabla.columnas[col]));
         tabla.filas.append(valores);
         if (grupos)
-            grupos->agregar(q, fila);
-        filas.push_back(std::move(fila));
+            grupos->agregar(q, seccion ? fila : std::move(fila));
+        if (seccion)
+            filas.push_back(std::move(fila));
+        else if (filas.empty())
+            filas.push_back(mstch::map());
+        if (tabla.filas.size() % kFilasPorAviso == 0)
+            avanzar(progreso, QStringLiteral("Leyendo datos"), tabla.filas.size(), 0);
     }
     contexto[utf8(c.nombre)] = std::move(filas);
     if (grupos)
@@ -434,11 +519,12 @@ bool informarFallas(Prompter& prompter, const std::function<void()>& informe)
         prompter.error(e.mensaje());
     } catch (const DbError& e) {
         prompter.error(e.message());
+    } catch (const InformeCancelado&) {
     }
     return false;
 }
 
-Documento llenarInforme(Database& db, const PedidoInforme& pedido)
+Documento llenarInforme(Database& db, const PedidoInforme& pedido, Progreso* progreso)
 {
     Informe informe(db);
     informe.abrir(pedido.archivo);
@@ -461,7 +547,7 @@ Documento llenarInforme(Database& db, const PedidoInforme& pedido)
     for (int i = 0; i < pedido.parametros.size(); ++i)
         informe.setParametro(i, pedido.parametros[i]);
     informe.setMomento(pedido.momento);
-    Documento documento = informe.generar();
+    Documento documento = informe.generar(progreso);
     if (!pedido.pieHtml.isEmpty()) {
         const qsizetype fin = documento.html.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
         documento.html.insert(fin < 0 ? documento.html.size() : fin, pedido.pieHtml);
@@ -472,7 +558,7 @@ Documento llenarInforme(Database& db, const PedidoInforme& pedido)
 void ejecutarInforme(Database& db, const PedidoInforme& pedido, SalidaInforme& salida)
 {
     conEspera(salida, [&] {
-        const Documento documento = llenarInforme(db, pedido);
+        const Documento documento = llenarInforme(db, pedido, salida.progreso());
         salida.cerrarOpciones();
         if (pedido.destino == Destino::Impresora)
             salida.imprimir(documento, std::max(1, pedido.copias));

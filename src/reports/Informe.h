@@ -1,10 +1,12 @@
 #pragma once
 
 #include "reports/Plantilla.h"
+#include "reports/Progreso.h"
 #include "reports/SalidaInforme.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 #include <mstch/mstch.hpp>
@@ -61,18 +63,23 @@ public:
     // Runs the queries with the parameters bound, all in one snapshot of the database that is
     // rolled back afterwards (or in the caller's transaction when one is open), and fills the
     // layout with the formats, groups and totals the template asks for. Throws ErrorInforme for
-    // a parameter not set or a total of a column the data lacks, DbError for the database.
-    Documento generar();
+    // a parameter not set or a total of a column the data lacks, DbError for the database, and
+    // InformeCancelado when `progreso` (told of the rows read) answers stop.
+    Documento generar(Progreso* progreso = nullptr);
 
 private:
     QString sqlConFiltro(const QString& sql) const;
-    TablaInforme leerDatos(const Consulta& consulta, mstch::map& contexto) const;
+    TablaInforme leerDatos(const Consulta& consulta, mstch::map& contexto, Progreso* progreso) const;
     QVariant valorSql(const QString& nombre) const;
 
     Database& m_db;
     Plantilla m_plantilla;
     QList<std::optional<QVariant>> m_valores;  // converted, by position
     std::optional<QString> m_filtro;           // unset: the template's own; empty: none
+    // The names the layout's tags use, and those it opens as sections ({{#name}}): a row keeps
+    // only the values its layout can show.
+    QSet<QString> m_usadas;
+    QSet<QString> m_secciones;
     QDateTime m_momento;
 };
 
@@ -98,16 +105,19 @@ struct PedidoInforme {
     QString pieHtml;    // HTML the caller adds at the end of the body (a receipt's stamp)
 };
 
-// The template opened, its parameters checked and set, the filter chosen, and the report filled.
-Documento llenarInforme(Database& db, const PedidoInforme& pedido);
+// The template opened, its parameters checked and set, the filter chosen, and the report filled,
+// telling `progreso` of the rows read.
+Documento llenarInforme(Database& db, const PedidoInforme& pedido, Progreso* progreso = nullptr);
 
 // The report runner: wait cursor on (and off again whatever happens), the template opened, its
 // parameter list checked against the values, the filter set, fresh data read, the options dialog
-// closed, then a maximised preview or the printout with the copies asked for. Throws ErrorInforme
-// or DbError; nothing is shown then.
+// closed, then a maximised preview or the printout with the copies asked for; the output's
+// progress told of the work. Throws ErrorInforme, DbError or InformeCancelado; nothing is shown
+// then.
 void ejecutarInforme(Database& db, const PedidoInforme& pedido, SalidaInforme& salida);
 
-// Runs `informe`, telling the user through `prompter` why a report could not be made; false then.
+// Runs `informe`, telling the user through `prompter` why a report could not be made; false then,
+// and silently false when the user stopped it.
 bool informarFallas(Prompter& prompter, const std::function<void()>& informe);
 
 // <root>/rpt/<nombre>, found whatever the letter case of the file.

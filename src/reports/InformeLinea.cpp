@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cmath>
 
 namespace abarrix::reports {
@@ -136,6 +137,12 @@ QByteArray csvInforme(const Documento& documento)
             texto += lineaCsv(fila);
     }
     return texto.toUtf8();
+}
+
+bool guardarCsv(const Documento& documento, const QString& archivo)
+{
+    QSaveFile f(archivo);
+    return f.open(QIODevice::WriteOnly) && f.write(csvInforme(documento)) >= 0 && f.commit();
 }
 
 }  // namespace abarrix::reports

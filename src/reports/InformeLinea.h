@@ -35,6 +35,9 @@ void opcionesDeLinea(AppContext& ctx, const PedidoLinea& pedido);
 // parameters as name;value lines.
 QByteArray csvInforme(const Documento& documento);
 
+// csvInforme() saved to `archivo`, which appears only once whole. False when it cannot be written.
+bool guardarCsv(const Documento& documento, const QString& archivo);
+
 inline constexpr auto kUsoInforme =
     "Uso: abarrix informe <plantilla> [--desde dd/mm/aaaa] [--hasta dd/mm/aaaa] [--caja CAJA] "
     "[--familia FAMILIA] [--codigo CODIGO] -o ARCHIVO.pdf|.csv|.xlsx";

@@ -63,7 +63,7 @@ public:
 
     Plantilla analizar()
     {
-        enum class Seccion { Ninguna, Informe, Parametros, Datos, Filtro, Formatos, Totales };
+        enum class Seccion { Ninguna, Informe, Parametros, Datos, Filtro, Formatos, Totales, Grafico };
         Seccion seccion = Seccion::Ninguna;
         QString* texto = nullptr;  // where SQL lines go
         static const QRegularExpression cabecera(QStringLiteral(R"(^\[\s*(\S+)(?:\s+([^\]]*?))?\s*\]\s*$)"));
@@ -91,6 +91,9 @@ public:
                 } else if (nombre == QStringLiteral("totales")) {
                     seccion = Seccion::Totales;
                     nuevosTotales(arg);
+                } else if (nombre == QStringLiteral("grafico") || nombre == QStringLiteral("gráfico")) {
+                    seccion = Seccion::Grafico;
+                    nuevoGrafico(arg);
                 } else if (nombre == QStringLiteral("filtro")) {
                     seccion = Seccion::Filtro;
                     texto = nuevoFiltro(arg);
@@ -120,6 +123,10 @@ public:
             case Seccion::Totales:
                 if (!esComentario(limpia))
                     total(limpia);
+                break;
+            case Seccion::Grafico:
+                if (!esComentario(limpia))
+                    grafico(limpia);
                 break;
             case Seccion::Ninguna:
                 if (!esComentario(limpia))
@@ -182,6 +189,48 @@ private:
         if (m_plantilla.totales.contains(nombre.toLower()))
             falla(QStringLiteral("los totales de %1 están repetidos").arg(nombre));
         m_totales = &m_plantilla.totales[nombre.toLower()];
+    }
+
+    void nuevoGrafico(const QString& nombre)
+    {
+        static const QRegularExpression palabra(QStringLiteral(R"(^[A-Za-z_]\w*$)"));
+        if (!palabra.match(nombre).hasMatch())
+            falla(QStringLiteral("[grafico] necesita un nombre de una palabra"));
+        for (const DefGrafico& g : m_plantilla.graficos)
+            if (g.nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+                falla(QStringLiteral("el gráfico %1 está repetido").arg(nombre));
+        m_plantilla.graficos.append(DefGrafico());
+        m_plantilla.graficos.last().nombre = nombre;
+        m_plantilla.graficos.last().titulo = nombre;
+    }
+
+    void grafico(const QString& limpia)
+    {
+        static const QMap<QString, TipoGrafico> tipos{{QStringLiteral("barras"), TipoGrafico::Barras},
+                                                      {QStringLiteral("torta"), TipoGrafico::Torta},
+                                                      {QStringLiteral("lineas"), TipoGrafico::Lineas}};
+        static const QMap<QString, PorGrafico> pors{{QStringLiteral("dia"), PorGrafico::Dia},
+                                                    {QStringLiteral("hora"), PorGrafico::Hora}};
+        DefGrafico& g = m_plantilla.graficos.last();
+        const auto [clave, valor] = claveValor(limpia);
+        if (clave == QStringLiteral("datos")) {
+            g.datos = valor;
+        } else if (clave == QStringLiteral("categoria") || clave == QStringLiteral("categoría")) {
+            g.categoria = valor.toUpper();
+        } else if (clave == QStringLiteral("valor")) {
+            g.valor = valor.toUpper();
+        } else if (clave == QStringLiteral("tipo") && tipos.contains(valor.toLower())) {
+            g.tipo = tipos.value(valor.toLower());
+        } else if (clave == QStringLiteral("por") && pors.contains(valor.toLower())) {
+            g.por = pors.value(valor.toLower());
+        } else if (clave == QStringLiteral("titulo") || clave == QStringLiteral("título")) {
+            g.titulo = valor;
+        } else if (clave == QStringLiteral("alto") && valor.toDouble() > 0) {
+            g.altoMm = valor.toDouble();
+        } else {
+            falla(QStringLiteral("en [grafico] van datos, categoria, valor, tipo (barras, torta, lineas), "
+                                 "por (dia, hora), titulo y alto"));
+        }
     }
 
     QPair<QString, QString> claveValor(const QString& limpia) const
@@ -304,6 +353,13 @@ private:
                 fallaGeneral(QStringLiteral("hay totales de %1, que no son datos de la plantilla").arg(it.key()));
             if (it->sumar.isEmpty())
                 fallaGeneral(QStringLiteral("los totales de %1 no dicen qué sumar").arg(it.key()));
+        }
+        for (const DefGrafico& g : m_plantilla.graficos) {
+            const bool existe = std::any_of(m_plantilla.datos.cbegin(), m_plantilla.datos.cend(), [&](const Consulta& c) {
+                return c.nombre.compare(g.datos, Qt::CaseInsensitive) == 0;
+            });
+            if (!existe || g.categoria.isEmpty() || g.valor.isEmpty())
+                fallaGeneral(QStringLiteral("el gráfico %1 necesita datos de la plantilla, categoria y valor").arg(g.nombre));
         }
     }
 

@@ -27,6 +27,10 @@ namespace abarrix::reports {
 //                              fecha (dd/mm/yyyy), fechahora, hora
 //   [totales <name>]           por = COLUMN (optional: rows grouped while it keeps its value)
 //                              sumar = COLUMN, COLUMN ... (subtotals per group and grand totals)
+//   [grafico <name>]           datos = <data set>, categoria = COLUMN, valor = COLUMN (summed per
+//                              category), tipo = barras | torta | lineas, por = dia | hora
+//                              (optional: a date-time category taken by day or by hour of day),
+//                              titulo = ..., alto = <mm> (default 70)
 //
 // Data sets only read: a statement is a single select (or with ... select) that names no
 // writing statement, generator or lock; the runner reads all of them in one snapshot that is
@@ -37,6 +41,8 @@ namespace abarrix::reports {
 // as NAME_miles (thousands grouped, "12.345"); {{hoy}} and {{ahora}} are the date and time of
 // the run. A data set with [totales] also gives {{#name_grupos}} (each group: the grouping
 // column, the sums, CUENTA and {{#filas}}) and {{#name_total}} (the sums and CUENTA of all rows).
+// {{{grafico_<name>}}} places a chart (three braces: it is a picture, not text); the chart is
+// drawn by the screens, and a run without them leaves its place empty.
 // <thead> rows of a table repeat on every page.
 enum class TipoParametro { Texto, Numero, Fecha, FechaHora, Hora };
 
@@ -60,6 +66,21 @@ struct Totales {
     QStringList sumar;
 };
 
+enum class TipoGrafico { Barras, Torta, Lineas };
+enum class PorGrafico { Valor, Dia, Hora };
+
+// A chart of one data set: the sum of a column for each value of another.
+struct DefGrafico {
+    QString nombre;
+    QString datos;
+    QString categoria;  // upper case
+    QString valor;      // upper case
+    TipoGrafico tipo = TipoGrafico::Barras;
+    PorGrafico por = PorGrafico::Valor;
+    QString titulo;
+    double altoMm = 70;
+};
+
 struct Plantilla {
     QString archivo;
     QString titulo;
@@ -73,6 +94,7 @@ struct Plantilla {
     QMap<QString, QString> filtros;  // by lower-case name
     QMap<QString, Formato> formatos;  // by upper-case column or parameter name
     QMap<QString, Totales> totales;   // by lower-case data set name
+    QList<DefGrafico> graficos;
     QString diseno;
 };
 

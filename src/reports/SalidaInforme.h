@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/Plantilla.h"
+#include "reports/Progreso.h"
 
 #include <QPair>
 #include <QSizeF>
@@ -16,6 +17,15 @@ struct TablaInforme {
     QList<QVariantList> filas;
 };
 
+// A chart of a filled report: its points in order, drawn by the screens where the layout has
+// <img src="grafico:<nombre>">.
+struct Grafico {
+    QString nombre;
+    QString titulo;
+    TipoGrafico tipo = TipoGrafico::Barras;
+    QList<QPair<QString, double>> puntos;
+};
+
 // A filled report, ready to be shown or printed: rich text (HTML) for QTextDocument, with the
 // page the template asks for; and the values it was filled with, for exports.
 struct Documento {
@@ -28,6 +38,7 @@ struct Documento {
     QList<QPair<QString, QVariant>> parametros;  // by position, converted to their kinds
     QList<TablaInforme> tablas;                  // in the template's order
     QMap<QString, Formato> formatos;             // the template's, by upper-case name
+    QList<Grafico> graficos;
 };
 
 // Where the report runner sends a report. The program's implementation shows a maximised print
@@ -39,6 +50,8 @@ public:
     // The wait cursor, on while data is read and the report is filled.
     virtual void esperaInicio() = 0;
     virtual void esperaFin() = 0;
+    // Where long work says how far it got; none: nothing shown.
+    virtual Progreso* progreso() { return nullptr; }
     // Closes the report options dialog if it is still open, just before the report appears.
     virtual void cerrarOpciones() {}
     // A maximised preview from which the user may print or save a PDF.

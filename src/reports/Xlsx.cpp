@@ -3,7 +3,11 @@
 #include "reports/Informe.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <memory>
 #include <xlsxwriter.h>
 
 namespace abarrix::reports {
@@ -93,11 +97,18 @@ QByteArray nombreHoja(const QString& nombre)
     return limpio.left(31).toUtf8();
 }
 
-}  // namespace
+// Rows written between two reports of progress.
+constexpr int kFilasPorAviso = 1000;
 
-bool guardarXlsx(const Documento& documento, const QString& archivo)
+struct LiberarLibro {
+    void operator()(lxw_workbook* libro) const { lxw_workbook_free(libro); }
+};
+
+// Writes the workbook into `archivo`. False when it cannot be written.
+bool escribirLibro(const Documento& documento, const QString& archivo, Progreso* progreso)
 {
-    lxw_workbook* libro = workbook_new(archivo.toLocal8Bit().constData());
+    std::unique_ptr<lxw_workbook, LiberarLibro> propio(workbook_new(QFile::encodeName(archivo).constData()));
+    lxw_workbook* libro = propio.get();
     if (!libro)
         return false;
     Formatos formatos(libro);
@@ -109,17 +120,38 @@ bool guardarXlsx(const Documento& documento, const QString& archivo)
             escribir(hoja, fila++, 1, valor, formatos.de(documento.formatos.value(nombre.toUpper()), valor));
         }
     }
+    qint64 filas = 0;
+    qint64 escritas = 0;
+    for (const TablaInforme& t : documento.tablas)
+        filas += t.filas.size();
     for (const TablaInforme& t : documento.tablas) {
         lxw_worksheet* hoja = workbook_add_worksheet(libro, nombreHoja(t.nombre).constData());
         for (int col = 0; col < t.columnas.size(); ++col)
             worksheet_write_string(hoja, 0, col, t.columnas[col].toUtf8().constData(), formatos.titulo());
-        for (int fila = 0; fila < t.filas.size(); ++fila)
+        for (int fila = 0; fila < t.filas.size(); ++fila) {
             for (int col = 0; col < t.filas[fila].size(); ++col) {
                 const QVariant& valor = t.filas[fila][col];
                 escribir(hoja, fila + 1, col, valor, formatos.de(documento.formatos.value(t.columnas.value(col)), valor));
             }
+            if (++escritas % kFilasPorAviso == 0)
+                avanzar(progreso, QStringLiteral("Escribiendo la planilla"), escritas, filas);
+        }
     }
-    return workbook_close(libro) == LXW_NO_ERROR;
+    // Closing writes the file and frees the workbook, whatever the result.
+    return workbook_close(propio.release()) == LXW_NO_ERROR;
+}
+
+}  // namespace
+
+bool guardarXlsx(const Documento& documento, const QString& archivo, Progreso* progreso)
+{
+    // Written beside the file under a passing name, then put in its place in one step.
+    QTemporaryFile parcial(archivo + QStringLiteral(".XXXXXX"));
+    if (!parcial.open())
+        return false;
+    parcial.close();
+    return escribirLibro(documento, parcial.fileName(), progreso)
+           && std::rename(QFile::encodeName(parcial.fileName()).constData(), QFile::encodeName(archivo).constData()) == 0;
 }
 
 }  // namespace abarrix::reports

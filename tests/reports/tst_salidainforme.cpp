@@ -1,3 +1,4 @@
+#include "InformePrueba.h"
 #include "TestSupport.h"
 
 #include "foundation/AppContext.h"
@@ -34,14 +35,7 @@ struct Fixture {
         for (int i = 0; i < filasExtra; ++i)
             base.db().exec("insert into CAJAS (CAJA_ID, NOMBRE) values (:i, :n)",
                            {{"i", 10 + i}, {"n", QString("CAJA%1").arg(10 + i)}});
-        Informe informe(base.db());
-        informe.abrir(rutaPlantilla(root.root(), "Prueba.rpt"));
-        informe.setParametro(0, ValorParametro::texto("Doña Ñusta & Cía"));
-        informe.setParametro(1, ValorParametro::numero(1));
-        informe.setParametro(2, ValorParametro::fecha("13/12/2026"));
-        informe.setParametro(3, ValorParametro::fechaHora("13/12/2026 14:30"));
-        informe.setParametro(4, ValorParametro::hora("08:05"));
-        return informe.generar();
+        return test::informePrueba(base.db(), root.root());
     }
 };
 

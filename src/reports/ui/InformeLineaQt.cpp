@@ -11,7 +11,6 @@
 #include "reports/ui/SalidaQt.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QWidget>
 #include <cstdio>
 
@@ -54,8 +53,7 @@ bool guardar(const Documento& documento, const PedidoLinea& pedido)
         return guardarPdf(documento, pedido.salida);
     if (pedido.formato == PedidoLinea::Formato::Xlsx)
         return guardarXlsx(documento, pedido.salida);
-    QFile archivo(pedido.salida);
-    return archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) && archivo.write(csvInforme(documento)) >= 0;
+    return guardarCsv(documento, pedido.salida);
 }
 
 int ejecutar(AppContext& ctx, const QStringList& argumentos)

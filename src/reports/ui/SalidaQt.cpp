@@ -4,38 +4,60 @@
 #include "reports/InformeLinea.h"
 #include "reports/Plantilla.h"
 #include "reports/Xlsx.h"
+#include "reports/ui/Graficos.h"
+#include "reports/ui/Maqueta.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
-#include <QFile>
-#include <QFileInfo>
-#include <functional>
-#include <tuple>
 #include <QPainter>
 #include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
+#include <tuple>
 
 namespace abarrix::reports {
 
 namespace {
 
-void configurarImpresora(const Documento& d, QPrinter& printer)
+void configurarPagina(const Documento& d, QPagedPaintDevice& destino)
 {
-    QPageLayout pagina = printer.pageLayout();
+    QPageLayout pagina = destino.pageLayout();
     if (!d.papelMm.isEmpty())
         pagina.setPageSize(QPageSize(d.papelMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     pagina.setOrientation(d.horizontal ? QPageLayout::Landscape : QPageLayout::Portrait);
     pagina.setUnits(QPageLayout::Millimeter);
     pagina.setMinimumMargins({});
     pagina.setMargins(QMarginsF(d.margenMm, d.margenMm, d.margenMm, d.margenMm));
-    printer.setPageLayout(pagina);
+    destino.setPageLayout(pagina);
+}
+
+void configurarImpresora(const Documento& d, QPrinter& printer)
+{
+    configurarPagina(d, printer);
     printer.setDocName(d.titulo);
+}
+
+// A title as a file name: no folder separators.
+QString nombreArchivo(const QString& titulo)
+{
+    QString nombre = titulo.trimmed();
+    nombre.replace(QRegularExpression(QStringLiteral(R"([/\\:*?"<>|])")), QStringLiteral("-"));
+    return nombre.isEmpty() ? QStringLiteral("Informe") : nombre;
+}
+
+bool guardarCsvArchivo(const Documento& documento, const QString& archivo, Progreso*)
+{
+    return guardarCsv(documento, archivo);
 }
 
 }  // namespace
@@ -48,47 +70,83 @@ std::unique_ptr<QTextDocument> crearDocumento(const Documento& documento)
     return doc;
 }
 
-void pintarDocumento(const Documento& documento, QPrinter& printer)
+void pintarDocumento(const Documento& documento, QPagedPaintDevice& destino, Progreso* progreso)
 {
-    configurarImpresora(documento, printer);
-    QTextDocument doc;
-    // Laid out for the printer itself, so point sizes come out right at its resolution.
-    doc.documentLayout()->setPaintDevice(&printer);
-    doc.setHtml(documento.html);
-    doc.setDocumentMargin(0);
-
-    QPainter p(&printer);
-    const QRectF area(0, 0, printer.width(), printer.height());
-    const QFont pieFuente(doc.defaultFont());
-    const qreal pie = QFontMetricsF(pieFuente, &printer).height() * 1.5;
-    doc.setPageSize(QSizeF(area.width(), area.height() - pie));
-    const qreal alto = doc.pageSize().height();
-    const int paginas = doc.pageCount();
+    configurarPagina(documento, destino);
+    const QFont pieFuente(QTextDocument().defaultFont());
+    const qreal pie = QFontMetricsF(pieFuente, &destino).height() * 1.5;
+    const QRectF area(0, 0, destino.width(), destino.height());
+    // Laid out for the device itself, so point sizes come out right at its resolution.
+    const Maqueta maqueta(documento, destino, QSizeF(area.width(), area.height() - pie),
+                          imagenesDeGraficos(documento, destino), progreso);
+    QPainter p(&destino);
+    const int paginas = maqueta.paginas();
     for (int i = 0; i < paginas; ++i) {
+        try {
+            avanzar(progreso, QStringLiteral("Dibujando páginas"), i, paginas);
+        } catch (const InformeCancelado&) {
+            // A printout stopped half way is not sent to the printer.
+            if (auto* impresora = dynamic_cast<QPrinter*>(&destino))
+                impresora->abort();
+            throw;
+        }
         if (i > 0)
-            printer.newPage();
-        p.save();
-        p.translate(0, -i * alto);
-        doc.drawContents(&p, QRectF(0, i * alto, area.width(), alto));
-        p.restore();
+            destino.newPage();
+        maqueta.pintar(p, i);
         if (paginas > 1) {
             p.setFont(pieFuente);
+            p.setPen(Qt::black);
             p.drawText(QRectF(0, area.height() - pie, area.width(), pie), Qt::AlignRight | Qt::AlignBottom,
                        QStringLiteral("Página %1 de %2").arg(i + 1).arg(paginas));
         }
     }
 }
 
-bool guardarPdf(const Documento& documento, const QString& archivo)
+bool guardarPdf(const Documento& documento, const QString& archivo, Progreso* progreso)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(archivo);
-    pintarDocumento(documento, printer);
-    return QFileInfo(archivo).size() > 0;
+    QSaveFile archivoPdf(archivo);
+    if (!archivoPdf.open(QIODevice::WriteOnly))
+        return false;
+    {
+        QPdfWriter pdf(&archivoPdf);
+        pdf.setTitle(documento.titulo);
+        pdf.setCreator(QStringLiteral("El Abarrix"));
+        pintarDocumento(documento, pdf, progreso);
+    }
+    return archivoPdf.commit();
 }
 
-SalidaQt::SalidaQt(Prompter& prompter, QWidget* padre) : m_prompter(prompter), m_padre(padre) {}
+QString carpetaInformes()
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath();
+}
+
+bool guardarComo(const Documento& documento, const QString& formato, const QString& extension,
+                 const Guardar& guardar, Prompter& prompter, QWidget* padre)
+{
+    const QString archivo = QFileDialog::getSaveFileName(
+        padre, QStringLiteral("Guardar ") + formato,
+        QDir(carpetaInformes()).filePath(nombreArchivo(documento.titulo) + QLatin1Char('.') + extension),
+        QStringLiteral("%1 (*.%2)").arg(formato, extension));
+    if (archivo.isEmpty())
+        return false;
+    ProgresoQt progreso(padre);
+    try {
+        if (!guardar(documento, archivo, &progreso)) {
+            progreso.terminar();
+            prompter.error(QStringLiteral("No se pudo guardar el archivo %1.").arg(QDir::toNativeSeparators(archivo)));
+            return false;
+        }
+    } catch (const InformeCancelado&) {
+        return false;
+    }
+    progreso.terminar();
+    prompter.information(QStringLiteral("Informe guardado en %1").arg(QDir::toNativeSeparators(archivo)));
+    return true;
+}
+
+SalidaQt::SalidaQt(Prompter& prompter, QWidget* padre) : m_prompter(prompter), m_padre(padre), m_progreso(padre) {}
 
 void SalidaQt::esperaInicio()
 {
@@ -97,6 +155,7 @@ void SalidaQt::esperaInicio()
 
 void SalidaQt::esperaFin()
 {
+    m_progreso.terminar();
     QApplication::restoreOverrideCursor();
 }
 
@@ -108,29 +167,28 @@ void SalidaQt::cerrarOpciones()
 
 void SalidaQt::vistaPrevia(const Documento& documento)
 {
+    m_progreso.terminar();
     QPrinter printer(QPrinter::HighResolution);
     configurarImpresora(documento, printer);
     QPrintPreviewDialog vista(&printer, m_padre);
     vista.setWindowTitle(documento.titulo);
-    QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista,
-                     [&documento](QPrinter* destino) { pintarDocumento(documento, *destino); });
+    QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista, [&documento, &vista](QPrinter* destino) {
+        ProgresoQt progreso(&vista);
+        try {
+            pintarDocumento(documento, *destino, &progreso);
+        } catch (const InformeCancelado&) {
+            QTimer::singleShot(0, &vista, &QDialog::reject);
+        }
+    });
     if (auto* barra = vista.findChild<QToolBar*>()) {
-        using Guardar = std::function<bool(const Documento&, const QString&)>;
         const QList<std::tuple<QString, QString, Guardar>> formatos{
             {QStringLiteral("PDF"), QStringLiteral("pdf"), guardarPdf},
             {QStringLiteral("XLSX"), QStringLiteral("xlsx"), guardarXlsx},
-            {QStringLiteral("CSV"), QStringLiteral("csv"), [](const Documento& d, const QString& archivo) {
-                 QFile f(archivo);
-                 return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(csvInforme(d)) >= 0;
-             }}};
+            {QStringLiteral("CSV"), QStringLiteral("csv"), guardarCsvArchivo}};
         for (const auto& [nombre, extension, guardar] : formatos) {
             QAction* accion = barra->addAction(QStringLiteral("Guardar ") + nombre);
             QObject::connect(accion, &QAction::triggered, &vista, [this, &vista, &documento, nombre, extension, guardar] {
-                const QString archivo = QFileDialog::getSaveFileName(
-                    &vista, QStringLiteral("Guardar ") + nombre, documento.titulo + QLatin1Char('.') + extension,
-                    QStringLiteral("%1 (*.%2)").arg(nombre, extension));
-                if (!archivo.isEmpty() && !guardar(documento, archivo))
-                    m_prompter.error(QStringLiteral("No se pudo guardar el archivo %1.").arg(archivo));
+                guardarComo(documento, nombre, extension, guardar, m_prompter, &vista);
             });
         }
     }
@@ -147,7 +205,8 @@ void SalidaQt::imprimir(const Documento& documento, int copias)
         throw ErrorInforme(QStringLiteral("No hay una impresora predeterminada para imprimir %1.").arg(documento.archivo));
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     printer.setCopyCount(copias);
-    pintarDocumento(documento, printer);
+    printer.setDocName(documento.titulo);
+    pintarDocumento(documento, printer, &m_progreso);
 }
 
 }  // namespace abarrix::reports
