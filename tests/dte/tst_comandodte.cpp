@@ -4,6 +4,7 @@
 #include "ServicioSiiLocal.h"
 
 #include "dte/ComandoDte.h"
+#include "reports/Informe.h"
 #include "sales/RegistroVenta.h"
 
 #include <QRegularExpression>
@@ -173,6 +174,7 @@ private slots:
         QCOMPARE(dte({"imprimir"}).codigo, 2);
 
         // Printed from a template, a receipt needs the screens.
+        reports::instalarPlantillas(f.root.root());
         f.db().exec("update VARIOS set VALOR = 0 where TIPOITEM = 17");
         e = dte({"imprimir", "1"});
         QCOMPARE(e.codigo, 1);

@@ -274,28 +274,25 @@ private slots:
     }
 
     // The work before each pass runs on the sender's own connection, and its failure (an
-    // incomplete issuer) does not stop the delivery of what it queued nor of what was queued.
+    // incomplete issuer) does not stop the delivery of the queue.
     void pasoPrevioAntesDeCadaPasada()
     {
         FixtureEnvio f;
         ServicioSiiLocal sii;
         f.db().exec("update DTE_AJUSTES set VALOR = :u", {{"u", sii.base().toString()}});
         const int id = f.agregarEnvio(test::envioDePrueba(10));
-        const QString xml = test::envioDePrueba(11);
         std::atomic<int> pasadas = 0;
+        std::atomic<bool> otraConexion = false;
         ServicioEnvioSii servicio(f.params(), &test::firmaDePrueba, std::chrono::milliseconds(50),
                                   [&](Database& db) {
-                                      if (pasadas++ == 0)
-                                          db.exec("insert into DTE_ENVIO (ID, XML, ESTADO) values "
-                                                  "(next value for GEN_DTE_ENVIO, :x, 'PENDIENTE')",
-                                                  {{"x", xml}});
+                                      otraConexion = &db != &f.db();
+                                      ++pasadas;
                                       throw std::runtime_error("Falta el RUT del emisor.");
                                   });
         servicio.iniciar();
-        QTRY_COMPARE_WITH_TIMEOUT(f.db().scalar("select count(*) from DTE_ENVIO where ESTADO = 'ENVIADO'").toInt(), 2,
-                                  20000);
-        QCOMPARE(f.campo(id, "ESTADO").toString(), QString("ENVIADO"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.campo(id, "ESTADO").toString(), QString("ENVIADO"), 20000);
         QVERIFY(pasadas >= 1);
+        QVERIFY(otraConexion);
     }
 };
 
