@@ -112,11 +112,7 @@ private slots:
         QCOMPARE(dte.clavesPedidas, 2);
 
         test::agregarLinea(f.db(), 1, "0001", 1, "CAJA1");
-        DatosRegistroVenta d;
-        d.SUBTOTALVENTA = d.TOTALVENTA = 100;
-        d.OPERCONBOL = 1;
-        d.CAJA = 1;
-        RegistraVenta(f.db(), d);
+        RegistraVenta(f.db(), test::ventaConBoleta(100));
         e = dte({"estado"});
         QVERIFY2(e.salida.contains("Boleta electrónica: activa\nTipo 39: 49 folios disponibles, siguiente 2.\n"),
                  qPrintable(e.salida));
@@ -143,11 +139,7 @@ private slots:
         QCOMPARE(dte({"cola"}).salida, QString("No hay envíos de boletas electrónicas.\n"));
         QCOMPARE(dte({"cargar-certificado", dte.archivo("firma.p12", test::hacerPkcs12(kClave))}).codigo, 0);
         test::agregarLinea(f.db(), 1, "0001", 1, "CAJA1");
-        DatosRegistroVenta d;
-        d.SUBTOTALVENTA = d.TOTALVENTA = 100;
-        d.OPERCONBOL = 1;
-        d.CAJA = 1;
-        RegistraVenta(f.db(), d);
+        RegistraVenta(f.db(), test::ventaConBoleta(100));
         QCOMPARE(dte({"armar-envios"}).codigo, 0);
         const int id = f.db().scalar("select max(ID) from DTE_ENVIO").toInt();
 

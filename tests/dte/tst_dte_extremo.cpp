@@ -21,17 +21,6 @@ namespace {
 
 const QByteArray kClave = "clave de la tienda";
 
-DatosRegistroVenta venta(double total)
-{
-    DatosRegistroVenta d;
-    d.TEMPORAL = 1;
-    d.SUBTOTALVENTA = d.TOTALVENTA = d.AFECTO = total;
-    d.USUARIO = "cajero";
-    d.OPERCONBOL = 1;
-    d.CAJA = test::VentaFixture::kCaja;
-    return d;
-}
-
 }  // namespace
 
 class TestDteExtremo : public QObject {
@@ -46,7 +35,7 @@ private slots:
 
         // The till registers the sale: the CAF's first folio, its stamp kept with the document.
         f.agregarLinea(1, "0001", 2);
-        const VentaRegistrada registrada = RegistraVenta(f.db(), venta(1000));
+        const VentaRegistrada registrada = RegistraVenta(f.db(), test::ventaConBoleta(1000));
         const QVariantMap clave{{"op", registrada.NROOPERACION}};
         QCOMPARE(f.contar("select FOLIO from DTE_DOCUMENTO where TIPODTE = 39 and NROOPERACION = :op", clave), 41);
         const QByteArray ted =

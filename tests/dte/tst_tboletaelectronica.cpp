@@ -144,6 +144,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&p.pantalla));
         auto* boton = p.campo<QPushButton>("ColaEnvio");
         QCOMPARE(boton->text(), QString("C&ola de Envío"));
+        if (qEnvironmentVariableIsSet("ABARRIX_CAPTURA"))
+            p.pantalla.grab().save(qEnvironmentVariable("ABARRIX_CAPTURA"));
         boton->setFocus();
         QTest::keyClick(boton, Qt::Key_Space);
         auto* cola = p.pantalla.findChild<dte::TColaDte*>();
