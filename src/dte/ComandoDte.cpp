@@ -4,11 +4,14 @@
 #include "data/Database.h"
 #include "dte/BoletaElectronica.h"
 #include "dte/Caf.h"
+#include "dte/ComandosEnvio.h"
 #include "dte/EmisorDte.h"
 #include "dte/EnvioBoleta.h"
 #include "dte/FirmaXml.h"
 #include "foundation/AppContext.h"
 #include "foundation/Prompter.h"
+#include "foundation/Settings.h"
+#include "reports/SalidaInforme.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -114,6 +117,49 @@ int armarEnvios(EntornoDte& e, const QStringList& args)
     }
 }
 
+int cola(EntornoDte& e, const QStringList& args)
+{
+    if (!args.isEmpty()) {
+        e.errores << AyudaDte();
+        return kUso;
+    }
+    return ComandoCola(e.db, e.salida, e.errores);
+}
+
+// With the certificate of this PC the envelope is sent right away; without it, it only goes
+// first in line for the PC that holds it.
+int reenviar(EntornoDte& e, const QStringList& args)
+{
+    FirmaSemilla firma;
+    if (const std::optional<CertificadoDte> cert = CargarCertificado(e.root))
+        firma = [c = *cert](const QByteArray& x) { return firmarXml(x, {}, c); };
+    return ComandoReenviar(e.db, args, e.salida, e.errores, firma);
+}
+
+// Without screens a receipt printed from a template has nowhere to go: it is refused, and the
+// queue screen (with its print preview) is the way to print it again.
+class SalidaSinPantalla : public reports::SalidaInforme {
+public:
+    void esperaInicio() override {}
+    void esperaFin() override {}
+    void vistaPrevia(const reports::Documento& d) override { imprimir(d, 1); }
+    void imprimir(const reports::Documento&, int) override
+    {
+        throw reports::ErrorInforme(QStringLiteral(
+            "Esta caja imprime las boletas con plantilla: reimprímala desde la cola de envío de la pantalla Boleta Electrónica."));
+    }
+};
+
+// Prints as the receipt settings say: an ESC/POS receipt goes to the configured port.
+int imprimir(EntornoDte& e, const QStringList& args)
+{
+    PrompterDte prompter(e.salida, e.errores);
+    AppContext ctx(e.root, e.db, prompter);
+    ActualizaVarios(ctx);
+    SalidaSinPantalla salida;
+    return ComandoImprimir(ctx, args, salida, e.salida, e.errores);
+}
+
 // The password from the environment, else one line of the standard input; typed on a terminal
 // it is not echoed.
 QByteArray claveDeEntrada()
@@ -155,6 +201,12 @@ const QList<VerboDte>& VerbosDte()
         {QStringLiteral("estado"), QString(), QStringLiteral("folios disponibles, documentos y envíos en cola"), estado},
         {QStringLiteral("armar-envios"), QString(),
          QStringLiteral("firma las boletas pendientes y las deja en sobres EnvioBOLETA en la cola"), armarEnvios},
+        {QStringLiteral("cola"), QString(), QStringLiteral("los envíos con su estado, número de atención, intentos y folios"),
+         cola},
+        {QStringLiteral("reenviar"), QStringLiteral("ID"),
+         QStringLiteral("pone el envío primero en la cola; con el certificado de este equipo lo envía ahora"), reenviar},
+        {QStringLiteral("imprimir"), QStringLiteral("FOLIO [--tipo 39|41]"),
+         QStringLiteral("reimprime la boleta en la impresora de boletas configurada (ESC/POS)"), imprimir},
     };
     return verbos;
 }

@@ -445,8 +445,8 @@ namespace {
 // Lives on the sender's thread: everything it owns is created and destroyed there.
 class TrabajoEnvio : public QObject {
 public:
-    TrabajoEnvio(ConnectionParams params, FirmaSemilla firma, std::chrono::milliseconds intervalo)
-        : m_params(std::move(params)), m_firma(std::move(firma)), m_intervalo(intervalo)
+    TrabajoEnvio(ConnectionParams params, FirmaSemilla firma, std::chrono::milliseconds intervalo, PasoPrevio previo)
+        : m_params(std::move(params)), m_firma(std::move(firma)), m_intervalo(intervalo), m_previo(std::move(previo))
     {
     }
 
@@ -469,6 +469,7 @@ private:
                 m_config = leerConfigEnvio(*m_db);
                 m_cliente = std::make_unique<ClienteSii>(*m_red, m_config, m_firma);
             }
+            pasoPrevio();
             EnvioSii(*m_db, *m_cliente, m_config).procesar();
         } catch (const DbError& e) {
             // The database may be away for a moment (a server restart): try afresh next time.
@@ -478,9 +479,24 @@ private:
         }
     }
 
+    // A failure here (an incomplete issuer, a signing fault) leaves the queue's delivery going.
+    void pasoPrevio()
+    {
+        if (!m_previo)
+            return;
+        try {
+            m_previo(*m_db);
+        } catch (const DbError&) {
+            throw;
+        } catch (const std::runtime_error& e) {
+            qWarning("Armado de envíos de boletas electrónicas: %s", e.what());
+        }
+    }
+
     ConnectionParams m_params;
     FirmaSemilla m_firma;
     std::chrono::milliseconds m_intervalo;
+    PasoPrevio m_previo;
     QTimer* m_timer = nullptr;
     QNetworkAccessManager* m_red = nullptr;
     ConfigEnvioSii m_config;
@@ -490,8 +506,9 @@ private:
 
 }  // namespace
 
-ServicioEnvioSii::ServicioEnvioSii(ConnectionParams params, FirmaSemilla firma, std::chrono::milliseconds intervalo)
-    : m_params(std::move(params)), m_firma(std::move(firma)), m_intervalo(intervalo)
+ServicioEnvioSii::ServicioEnvioSii(ConnectionParams params, FirmaSemilla firma, std::chrono::milliseconds intervalo,
+                                   PasoPrevio previo)
+    : m_params(std::move(params)), m_firma(std::move(firma)), m_intervalo(intervalo), m_previo(std::move(previo))
 {
 }
 
@@ -511,7 +528,7 @@ void ServicioEnvioSii::iniciar()
         return;
     m_hilo = new QThread;
     m_hilo->setObjectName(QStringLiteral("EnvioSii"));
-    auto* trabajo = new TrabajoEnvio(m_params, m_firma, m_intervalo);
+    auto* trabajo = new TrabajoEnvio(m_params, m_firma, m_intervalo, m_previo);
     trabajo->moveToThread(m_hilo);
     QObject::connect(m_hilo, &QThread::started, trabajo, [trabajo] { trabajo->empezar(); });
     QObject::connect(m_hilo, &QThread::finished, trabajo, &QObject::deleteLater);
@@ -519,11 +536,12 @@ void ServicioEnvioSii::iniciar()
 }
 
 std::unique_ptr<ServicioEnvioSii> IniciarEnvioSii(const ConnectionParams& params, bool boletaElectronica,
-                                                  FirmaSemilla firma)
+                                                  FirmaSemilla firma, PasoPrevio previo)
 {
     if (!boletaElectronica || !firma)
         return nullptr;
-    auto servicio = std::make_unique<ServicioEnvioSii>(params, std::move(firma));
+    auto servicio = std::make_unique<ServicioEnvioSii>(params, std::move(firma), std::chrono::seconds(30),
+                                                       std::move(previo));
     servicio->iniciar();
     return servicio;
 }

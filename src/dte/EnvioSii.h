@@ -123,12 +123,16 @@ private:
     Reloj m_reloj;
 };
 
+// Work done on the sender's own connection before each pass over the queue (on the PC holding
+// the certificate: signing the registers' new receipts into envelopes). May throw.
+using PasoPrevio = std::function<void(Database& db)>;
+
 // The sender on a thread of its own, with its own database connection and network access, so
 // the till never waits for it. Every `intervalo` it makes one pass over the queue.
 class ServicioEnvioSii {
 public:
     ServicioEnvioSii(ConnectionParams params, FirmaSemilla firma,
-                     std::chrono::milliseconds intervalo = std::chrono::seconds(30));
+                     std::chrono::milliseconds intervalo = std::chrono::seconds(30), PasoPrevio previo = {});
     ~ServicioEnvioSii();
     ServicioEnvioSii(const ServicioEnvioSii&) = delete;
     ServicioEnvioSii& operator=(const ServicioEnvioSii&) = delete;
@@ -139,12 +143,13 @@ private:
     ConnectionParams m_params;
     FirmaSemilla m_firma;
     std::chrono::milliseconds m_intervalo;
+    PasoPrevio m_previo;
     QThread* m_hilo = nullptr;
 };
 
 // Starts the sender when the electronic receipt is switched on and a seed signer is at hand;
 // null otherwise. The till keeps the result for as long as it runs.
 std::unique_ptr<ServicioEnvioSii> IniciarEnvioSii(const ConnectionParams& params, bool boletaElectronica,
-                                                  FirmaSemilla firma);
+                                                  FirmaSemilla firma, PasoPrevio previo = {});
 
 }  // namespace abarrix::dte

@@ -1,6 +1,7 @@
 #include "dte/Pdf417Timbre.h"
 
 #include "data/Database.h"
+#include "dte/EmisorDte.h"
 #include "dte/EnvioSii.h"
 #include "dte/Pdf417.h"
 #include "foundation/Money.h"
@@ -27,13 +28,7 @@ QString rutConPuntos(const QString& rut)
     return money::groupThousands(rut.left(guion)) + rut.mid(guion);
 }
 
-QDate fechaAjuste(const QString& texto)
-{
-    const QDate iso = QDate::fromString(texto, Qt::ISODate);
-    return iso.isValid() ? iso : QDate::fromString(texto, QStringLiteral("d/M/yyyy"));
-}
-
-// The resolution that authorises the shop, from the cover of an envelope or the settings.
+// The resolution that authorises the shop, from the cover of an envelope or the issuer settings.
 void leerResolucion(Database& db, const QVariant& envio, TimbreImpreso& t)
 {
     QVariant xml;
@@ -48,14 +43,9 @@ void leerResolucion(Database& db, const QVariant& envio, TimbreImpreso& t)
     }
     if (t.nroResolucion > 0 && t.fechaResolucion.isValid())
         return;
-    QSqlQuery q = db.exec(QStringLiteral(
-        "select NOMBRE, VALOR from DTE_AJUSTES where NOMBRE in ('NroResolucion', 'FechaResolucion')"));
-    while (q.next()) {
-        if (q.value(0).toString() == QLatin1String("NroResolucion"))
-            t.nroResolucion = q.value(1).toString().trimmed().toInt();
-        else
-            t.fechaResolucion = fechaAjuste(q.value(1).toString().trimmed());
-    }
+    const EmisorDte emisor = LeerEmisor(db);
+    t.nroResolucion = emisor.numeroResolucion;
+    t.fechaResolucion = emisor.fechaResolucion;
 }
 
 std::optional<TimbreImpreso> leer(Database& db, const QString& donde, const QVariantMap& binds)

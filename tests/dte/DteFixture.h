@@ -10,6 +10,7 @@
 #include "dte/EmisorDte.h"
 #include "dte/FirmaXml.h"
 #include "dte/XmlSii.h"
+#include "sales/RegistroVenta.h"
 
 #include <QDate>
 #include <QDir>
@@ -307,6 +308,18 @@ inline bool timbreValido(const QByteArray& dte)
 }  // namespace abarrix::test
 
 namespace abarrix::test {
+
+// A cash sale of the register's temporary sale 1 that issues a receipt, as the till registers it.
+inline DatosRegistroVenta ventaConBoleta(double total)
+{
+    DatosRegistroVenta d;
+    d.TEMPORAL = 1;
+    d.SUBTOTALVENTA = d.TOTALVENTA = d.AFECTO = total;
+    d.USUARIO = QStringLiteral("cajero");
+    d.OPERCONBOL = 1;
+    d.CAJA = VentaFixture::kCaja;
+    return d;
+}
 
 // The till's shop with the electronic receipt switched on and a CAF of type 39 loaded.
 class BoletaFixture : public VentaFixture {

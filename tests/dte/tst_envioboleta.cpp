@@ -16,17 +16,6 @@ namespace {
 
 const QByteArray kClave = "clave secreta 123";
 
-DatosRegistroVenta venta(double total)
-{
-    DatosRegistroVenta d;
-    d.TEMPORAL = 1;
-    d.SUBTOTALVENTA = d.TOTALVENTA = d.AFECTO = total;
-    d.USUARIO = "cajero";
-    d.OPERCONBOL = 1;
-    d.CAJA = test::VentaFixture::kCaja;
-    return d;
-}
-
 dte::CertificadoDte certificado()
 {
     static const dte::CertificadoDte cert = dte::LeerPkcs12(test::hacerPkcs12(kClave), kClave);
@@ -118,11 +107,11 @@ private slots:
         f.db().exec("update MAESPRDT set DESCRIPCION = 'Pan \"Ideal\" & Cía <1 kg> d''Ñuble' where CODIDBASICO = '0001'");
         f.agregarLinea(1, "0001", 2);
         f.agregarLinea(1, "0004", 1);
-        RegistraVenta(f.db(), venta(500));
+        RegistraVenta(f.db(), test::ventaConBoleta(500));
         f.agregarLinea(1, "0004", 1);
-        RegistraVenta(f.db(), venta(300));
+        RegistraVenta(f.db(), test::ventaConBoleta(300));
         f.agregarLinea(1, "0005", 1.5);
-        RegistraVenta(f.db(), venta(1485));
+        RegistraVenta(f.db(), test::ventaConBoleta(1485));
 
         const dte::ResultadoEnvios r =
             dte::ArmarEnvios(f.db(), test::emisorDePrueba(), certificado(), QDateTime::currentDateTime());
@@ -159,7 +148,7 @@ private slots:
             QSKIP("xmlsec1 is not installed");
         BoletaFixture f;
         f.agregarLinea(1, "0002", 3);
-        RegistraVenta(f.db(), venta(300));
+        RegistraVenta(f.db(), test::ventaConBoleta(300));
         dte::ArmarEnvios(f.db(), test::emisorDePrueba(), certificado(), QDateTime::currentDateTime());
         const QByteArray xml = envio(f, f.db().scalar("select max(ID) from DTE_ENVIO").toInt());
         QCOMPARE(test::xmlsec1Verifica(xml, certificado().certificado, "SetDTE"), QString());
@@ -175,7 +164,7 @@ private slots:
         BoletaFixture f;
         // Documents already issued, as the till leaves them.
         f.agregarLinea(1, "0002", 1);
-        RegistraVenta(f.db(), venta(100));
+        RegistraVenta(f.db(), test::ventaConBoleta(100));
         const QString plantilla = f.db().scalar("select XML from DTE_DOCUMENTO").toString();
         for (int folio = 2; folio <= dte::kDocumentosPorEnvio + 1; ++folio) {
             QString xml = plantilla;
@@ -197,7 +186,7 @@ private slots:
     {
         BoletaFixture f;
         f.agregarLinea(1, "0002", 1);
-        RegistraVenta(f.db(), venta(100));
+        RegistraVenta(f.db(), test::ventaConBoleta(100));
         dte::EmisorDte sinTitular = test::emisorDePrueba();
         sinTitular.rutEnvia.clear();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,

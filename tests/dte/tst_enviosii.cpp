@@ -9,6 +9,9 @@
 #include <QNetworkAccessManager>
 #include <QTest>
 
+#include <atomic>
+#include <stdexcept>
+
 using namespace abarrix;
 using namespace abarrix::dte;
 using test::FixtureEnvio;
@@ -268,6 +271,28 @@ private slots:
         // This thread stays free (it serves the stand-in meanwhile) while the sender works.
         QTRY_COMPARE_WITH_TIMEOUT(f.campo(id, "ESTADO").toString(), QString("ENVIADO"), 20000);
         QCOMPARE(sii.recibidos().size(), 1);
+    }
+
+    // The work before each pass runs on the sender's own connection, and its failure (an
+    // incomplete issuer) does not stop the delivery of the queue.
+    void pasoPrevioAntesDeCadaPasada()
+    {
+        FixtureEnvio f;
+        ServicioSiiLocal sii;
+        f.db().exec("update DTE_AJUSTES set VALOR = :u", {{"u", sii.base().toString()}});
+        const int id = f.agregarEnvio(test::envioDePrueba(10));
+        std::atomic<int> pasadas = 0;
+        std::atomic<bool> otraConexion = false;
+        ServicioEnvioSii servicio(f.params(), &test::firmaDePrueba, std::chrono::milliseconds(50),
+                                  [&](Database& db) {
+                                      otraConexion = &db != &f.db();
+                                      ++pasadas;
+                                      throw std::runtime_error("Falta el RUT del emisor.");
+                                  });
+        servicio.iniciar();
+        QTRY_COMPARE_WITH_TIMEOUT(f.campo(id, "ESTADO").toString(), QString("ENVIADO"), 20000);
+        QVERIFY(pasadas >= 1);
+        QVERIFY(otraConexion);
     }
 };
 

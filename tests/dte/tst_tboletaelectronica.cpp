@@ -5,6 +5,7 @@
 #include "DteFixture.h"
 
 #include "dte/ui/TBoletaElectronica.h"
+#include "dte/ui/TColaDte.h"
 #include "menus/TMenuMantencion.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace abarrix;
@@ -132,6 +134,30 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!p.pantalla.isVisible());
         QVERIFY(p.prompter.entries().isEmpty());
+    }
+
+    // The queue opens over the screen, shows what waits, and Escape goes back to the screen.
+    void queueButtonOpensTheSendingQueue()
+    {
+        Escena p;
+        p.db().exec("insert into DTE_ENVIO (ID, XML, ESTADO) values (3, '<x/>', 'PENDIENTE')");
+        QVERIFY(QTest::qWaitForWindowActive(&p.pantalla));
+        auto* boton = p.campo<QPushButton>("ColaEnvio");
+        QCOMPARE(boton->text(), QString("C&ola de Envío"));
+        if (qEnvironmentVariableIsSet("ABARRIX_CAPTURA"))
+            p.pantalla.grab().save(qEnvironmentVariable("ABARRIX_CAPTURA"));
+        boton->setFocus();
+        QTest::keyClick(boton, Qt::Key_Space);
+        auto* cola = p.pantalla.findChild<dte::TColaDte*>();
+        QVERIFY(cola);
+        QTRY_VERIFY(cola->isVisible());
+        auto* envios = cola->findChild<QTableView*>("GrillaEnvios");
+        QCOMPARE(envios->model()->rowCount(), 1);
+        QCOMPARE(envios->model()->index(0, 0).data().toInt(), 3);
+        QTRY_VERIFY(QApplication::activeWindow() == cola);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : cola, Qt::Key_Escape);
+        QTRY_VERIFY(!p.pantalla.findChild<dte::TColaDte*>());
+        QVERIFY(p.pantalla.isVisible());
     }
 
     void maintenanceMenuOpensItForOwnerOrSupervisor()

@@ -6,6 +6,7 @@
 #include "LectorPdf417.h"
 #include "SalidaGrabada.h"
 
+#include "dte/EmisorDte.h"
 #include "dte/Pdf417Timbre.h"
 #include "foundation/AppContext.h"
 #include "reports/Informe.h"
@@ -157,7 +158,7 @@ private slots:
         QTest::addColumn<QString>("linea");
         QTest::newRow("del envío del documento") << true << false << "Res. N° 80 de 2014";
         QTest::newRow("del último envío") << false << true << "Res. N° 80 de 2014";
-        QTest::newRow("de los ajustes") << false << false << "Res. N° 0 de 2021";
+        QTest::newRow("del emisor") << false << false << "Res. N° 0 de 2021";
     }
 
     void resolucion()
@@ -166,8 +167,10 @@ private slots:
         QFETCH(bool, otroEnvio);
         QFETCH(QString, linea);
         test::FixtureEnvio f;
-        f.db().exec("insert into DTE_AJUSTES (NOMBRE, VALOR) values ('NroResolucion', '0')");
-        f.db().exec("insert into DTE_AJUSTES (NOMBRE, VALOR) values ('FechaResolucion', '15/03/2021')");
+        EmisorDte emisor = LeerEmisor(f.db());
+        emisor.numeroResolucion = 0;
+        emisor.fechaResolucion = QDate(2021, 3, 15);
+        GuardarEmisor(f.db(), emisor);
         QVariant envio;
         if (conEnvio || otroEnvio) {
             const int id = f.agregarEnvio(test::envioDePrueba(5));

@@ -12,6 +12,10 @@
 #include "platform/Host.h"
 #include "platform/TerminationSignals.h"
 #include "dte/ComandoDte.h"
+#include "dte/EmisorDte.h"
+#include "dte/EnvioBoleta.h"
+#include "dte/EnvioSii.h"
+#include "dte/FirmaXml.h"
 #include "reports/Informe.h"
 #include "reports/ui/InformeLineaQt.h"
 #include "foundation/Startup.h"
@@ -65,6 +69,25 @@ private:
     ConexionBD m_conexion;
 };
 
+// The electronic receipt's sender, on the PC that holds the certificate and with the feature on:
+// it signs the receipts of every register into envelopes and delivers them. Null otherwise.
+std::unique_ptr<dte::ServicioEnvioSii> IniciarBoletaElectronica(AppContext& ctx)
+{
+    try {
+        dte::IniciarFirmaXml();  // the signature library starts on the main thread, once
+    } catch (const std::runtime_error& e) {
+        ctx.prompter.error(QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+    const std::optional<dte::CertificadoDte> cert = dte::CargarCertificado(ctx.root);
+    if (!cert)
+        return nullptr;
+    return dte::IniciarEnvioSii(
+        ctx.db.params(), dte::LeerEmisor(ctx.db).activa,
+        [c = *cert](const QByteArray& x) { return dte::firmarXml(x, {}, c); },
+        [c = *cert](Database& db) { dte::ArmarEnvios(db, dte::LeerEmisor(db), c, QDateTime::currentDateTime()); });
+}
+
 // How long the program may take to end in order once the system asked it to end.
 constexpr std::chrono::seconds kGraciaTerminacion{4};
 
@@ -107,11 +130,13 @@ int main(int argc, char* argv[])
         return Startup::exitCode(started);
 
     QtApplicationFonts fonts;
+    std::unique_ptr<dte::ServicioEnvioSii> envioSii;
     try {
         const bool demoNueva = tiendaDemo && demo::llenarTienda(db, HashClave);
         if (demoNueva)
             demo::prepararConfig(ctx.root.configIni());
         ActualizaVarios(ctx);
+        envioSii = IniciarBoletaElectronica(ctx);
         if (demoNueva)
             demo::generarHistoria(ctx, QDate::currentDate());
         // A new database starts with the owner's account, its password a setting.
@@ -156,6 +181,7 @@ int main(int argc, char* argv[])
     if (code == kSalidaSinCierre)  // handed over to the security console: no shutdown steps
         return 0;
 
+    envioSii.reset();  // its own connection ends before the shutdown steps
     Shutdown shutdown(ctx, fonts);
     if (platform::TerminationSignals::wasRequested())
         shutdown.runUnattended(startup.updater());

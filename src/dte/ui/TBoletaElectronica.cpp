@@ -1,6 +1,8 @@
 #include "dte/ui/TBoletaElectronica.h"
 #include "ui_TBoletaElectronica.h"
 
+#include "dte/ui/TColaDte.h"
+
 #include "data/Database.h"
 #include "foundation/AppContext.h"
 #include "foundation/Prompter.h"
@@ -13,7 +15,7 @@
 namespace abarrix {
 
 TBoletaElectronica::TBoletaElectronica(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TBoletaElectronica>()), m_boleta(ctx)
+    : QDialog(parent), m_ctx(ctx), ui(std::make_unique<Ui::TBoletaElectronica>()), m_boleta(ctx)
 {
     ui->setupUi(this);
     AplicarFuentes(this, ctx);
@@ -33,10 +35,11 @@ TBoletaElectronica::TBoletaElectronica(AppContext& ctx, QWidget* parent)
                                                       ui->Comuna, ui->NumeroResolucion, ui->FechaResolucion,
                                                       ui->RutEnvia, ui->ClaveCertificado})
         teclado->add(w);
-    teclado->add(ui->CargarCaf).add(ui->CargarCertificado).add(ui->Grabar).add(ui->Salir).setCancelButton(ui->Salir);
+    teclado->add(ui->CargarCaf).add(ui->CargarCertificado).add(ui->Grabar).add(ui->ColaEnvio).add(ui->Salir).setCancelButton(ui->Salir);
     connect(ui->CargarCaf, &QPushButton::clicked, this, &TBoletaElectronica::cargarCaf);
     connect(ui->CargarCertificado, &QPushButton::clicked, this, &TBoletaElectronica::cargarCertificado);
     connect(ui->Grabar, &QPushButton::clicked, this, &TBoletaElectronica::grabar);
+    connect(ui->ColaEnvio, &QPushButton::clicked, this, &TBoletaElectronica::abrirCola);
     connect(ui->Salir, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -99,6 +102,14 @@ void TBoletaElectronica::grabar()
 void TBoletaElectronica::actualizarEstado()
 {
     ui->Estado->setText(m_boleta.estado());
+}
+
+// Over this screen, which stays open behind it.
+void TBoletaElectronica::abrirCola()
+{
+    auto* cola = new dte::TColaDte(m_ctx, nullptr, this);
+    cola->setAttribute(Qt::WA_DeleteOnClose);
+    cola->open();
 }
 
 }  // namespace abarrix

@@ -15,8 +15,8 @@ namespace abarrix {
 
 struct AppContext;
 
-// "Boleta Electrónica": the switch, the issuer data, and loading the CAF and the certificate.
-// Made for each opening.
+// "Boleta Electrónica": the switch, the issuer data, and loading the CAF and the certificate;
+// the sending queue opens from here. Made for each opening.
 class TBoletaElectronica : public QDialog {
     Q_OBJECT
 public:
@@ -35,7 +35,9 @@ private:
     void cargarCertificado();
     void grabar();
     void actualizarEstado();
+    void abrirCola();
 
+    AppContext& m_ctx;
     std::unique_ptr<Ui::TBoletaElectronica> ui;
     dte::BoletaElectronica m_boleta;
     ElegirArchivo m_elegir;
