@@ -3,27 +3,6 @@
 
 SET TERM ^ ;
 
--- Whole pesos with halves to the even neighbour, as the program rounds money: a value within
--- rounding noise of a half counts as that half (2.675 * 100 may come out as 267.4999...).
-CREATE OR ALTER FUNCTION REDONDEOPAR (VALOR DOUBLE PRECISION) RETURNS DOUBLE PRECISION
-AS
-    DECLARE MITAD DOUBLE PRECISION;
-    DECLARE BASE DOUBLE PRECISION;
-    DECLARE RESTO DOUBLE PRECISION;
-BEGIN
-    IF (VALOR IS NULL) THEN
-        RETURN NULL;
-    MITAD = FLOOR(VALOR * 2 + 0.5) / 2;
-    IF (ABS(VALOR - MITAD) < 1e-9 * MAXVALUE(1, ABS(VALOR))) THEN
-        VALOR = MITAD;
-    BASE = FLOOR(VALOR);
-    RESTO = VALOR - BASE;
-    IF (RESTO > 0.5 OR (RESTO = 0.5 AND MOD(BASE, 2) <> 0)) THEN
-        BASE = BASE + 1;
-    -- Adding zero turns a negative zero into zero.
-    RETURN BASE + 0e0;
-END^
-
 -- The merchandise table of the period from DESDE up to (not including) HASTA: one row per product
 -- but the non-merchandise 8000 and 8010. Units by movement type; the opening balance from the
 -- product's first movement and the closing one from its last, or both from its shop stock when
@@ -104,11 +83,23 @@ BEGIN
                 -- purchases raise it; a product that did not move opens and closes at its shop
                 -- stock in whole units. Each line's value is rounded once, where IIF picks it.
                 SELECT CODIGO, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-                       MAX(IIF(CLASE = 'S', REDONDEOPAR(COSTO), NULL)), NULL, NULL, NULL, NULL, NULL,
-                       SUM(IIF(CLASE = 'V', SIGNO * REDONDEOPAR(COSTO), 0)),
-                       SUM(IIF(CLASE = 'V', SIGNO * REDONDEOPAR(VENTA), 0)),
-                       SUM(IIF(CLASE = 'K', SIGNO * REDONDEOPAR(COSTO), 0)),
-                       SUM(IIF(CLASE = 'K', SIGNO * REDONDEOPAR(VENTA), 0))
+                       MAX(IIF(CLASE = 'S', COSTO, NULL)), NULL, NULL, NULL, NULL, NULL,
+                       SUM(IIF(CLASE = 'V', SIGNO * COSTO, 0)), SUM(IIF(CLASE = 'V', SIGNO * VENTA, 0)),
+                       SUM(IIF(CLASE = 'K', SIGNO * COSTO, 0)), SUM(IIF(CLASE = 'K', SIGNO * VENTA, 0))
+                  FROM (SELECT CODIGO, CLASE, SIGNO,
+                               -- Whole pesos with halves to the even neighbour, as the program rounds
+                               -- money: a value within rounding noise of a half counts as that half
+                               -- (2.675 * 100 may come out as 267.4999...); H = FLOOR(V * 2 + 0.5) is
+                               -- twice that half. Written out: a function call per line cost more
+                               -- than the sums. Adding zero turns a negative zero into zero.
+                               IIF(ABS(COSTO - FLOOR(COSTO * 2 + 0.5) / 2) < 1e-9 * MAXVALUE(1, ABS(COSTO)),
+                                   IIF(MOD(FLOOR(COSTO * 2 + 0.5), 2) = 0, FLOOR(COSTO * 2 + 0.5) / 2,
+                                       IIF(MOD(FLOOR(COSTO * 2 + 0.5), 4) IN (1, -3), (FLOOR(COSTO * 2 + 0.5) - 1) / 2, (FLOOR(COSTO * 2 + 0.5) + 1) / 2)),
+                                   FLOOR(COSTO + 0.5)) + 0e0 AS COSTO,
+                               IIF(ABS(VENTA - FLOOR(VENTA * 2 + 0.5) / 2) < 1e-9 * MAXVALUE(1, ABS(VENTA)),
+                                   IIF(MOD(FLOOR(VENTA * 2 + 0.5), 2) = 0, FLOOR(VENTA * 2 + 0.5) / 2,
+                                       IIF(MOD(FLOOR(VENTA * 2 + 0.5), 4) IN (1, -3), (FLOOR(VENTA * 2 + 0.5) - 1) / 2, (FLOOR(VENTA * 2 + 0.5) + 1) / 2)),
+                                   FLOOR(VENTA + 0.5)) + 0e0 AS VENTA
                   FROM (SELECT X.CODIDBASICO AS CODIGO, IIF(T.TIPOOPERACION = 2, 'K', 'V') AS CLASE,
                                IIF(T.TIPOOPERACION IN (3, 25, 2), -1, 1) AS SIGNO,
                                X.CANTIDAD * X.COSTONETO AS COSTO, X.CANTIDAD * X.PRECIONETO AS VENTA
@@ -125,7 +116,7 @@ BEGIN
                          WHERE D.FECHA >= :DESDE AND D.FECHA < :HASTA
                         UNION ALL
                         SELECT CODIDBASICO, 'S', 1, COALESCE(ACTUALNEGOCIO, 0), NULL
-                          FROM MAESTOCK)
+                          FROM MAESTOCK))
                  GROUP BY CODIGO
               )
              GROUP BY CODIGO)
@@ -164,12 +155,17 @@ BEGIN
                         ELSE 0 END) AS CREDITO,
                SUM(IIF(L.TIPOOPERACION = 3, L.TOTAL, 0)) AS DEVCONTADO,
                SUM(IIF(L.TIPOOPERACION = 25, L.TOTAL, 0)) AS DEVCREDITO
+          FROM (SELECT CODIDBASICO, TIPOOPERACION, FORMAPAGO, CONTADO,
+                       IIF(ABS(TOTAL - FLOOR(TOTAL * 2 + 0.5) / 2) < 1e-9 * MAXVALUE(1, ABS(TOTAL)),
+                                   IIF(MOD(FLOOR(TOTAL * 2 + 0.5), 2) = 0, FLOOR(TOTAL * 2 + 0.5) / 2,
+                                       IIF(MOD(FLOOR(TOTAL * 2 + 0.5), 4) IN (1, -3), (FLOOR(TOTAL * 2 + 0.5) - 1) / 2, (FLOOR(TOTAL * 2 + 0.5) + 1) / 2)),
+                                   FLOOR(TOTAL + 0.5)) + 0e0 AS TOTAL
           FROM (SELECT X.CODIDBASICO, T.TIPOOPERACION, T.FORMAPAGO,
                        COALESCE(T.NROOPERCREDITO, 0) AS CONTADO,
-                       REDONDEOPAR(COALESCE(X.CANTIDAD * X.PRECIOVENTA - X.DESCUENTO, 0)) AS TOTAL
+                       COALESCE(X.CANTIDAD * X.PRECIOVENTA - X.DESCUENTO, 0) AS TOTAL
                   FROM TOTOPERC T
                   JOIN TRXSOPER X ON X.NROOPERACION = T.NROOPERACION
-                 WHERE T.FECHA >= :DESDE AND T.FECHA < :HASTA AND T.TIPOOPERACION IN (0, 1, 3, 25)) L
+                 WHERE T.FECHA >= :DESDE AND T.FECHA < :HASTA AND T.TIPOOPERACION IN (0, 1, 3, 25)) L0) L
           JOIN MAESPRDT P ON P.CODIDBASICO = L.CODIDBASICO
          WHERE P.CODIDBASICO NOT IN ('8000', '8010') AND (:FAMILIA IS NULL OR P.FAMILIA = :FAMILIA)
          GROUP BY P.CODIDBASICO, P.DESCRIPCION
