@@ -127,9 +127,7 @@ private:
     void compra(const QDateTime& momento, TipoCompra tipo, int lineas);
     void pagoDeuda(const QDateTime& momento, const QString& rut);
     void caja(const QDateTime& momento, int codigo, const QString& causa, double monto);
-    template<typename Registro>
-    void registrar(const QDateTime& momento, Registro&& registro);
-    void fecharDia(const QDate& fecha);
+    void fechar(const QDateTime& momento);
     QList<Linea> lineasAlAzar(int cuantas);
 
     // What the history could not write, with the reason the program gave.
@@ -143,10 +141,6 @@ private:
     QList<ProductoHistoria> m_productos;
     QStringList m_clientes;
     QStringList m_proveedores;
-    // The day's registrations not yet moved to their moment: when each began, on the clock the
-    // engine stamps its rows with (milliseconds), and its moment.
-    QList<std::pair<qint64, QDateTime>> m_delDia;
-    qint64 m_finAnterior = 0;
 };
 
 void Historia::clientesYProveedores()
@@ -262,7 +256,6 @@ void Historia::dia(const QDate& fecha, int numero)
         caja(a(21, 0), -1, QStringLiteral("Retiro"), money::round(saldo - 20000));
     if (numero % 10 == 5)
         caja(a(21, 5), -1, QStringLiteral("P. Factura"), 5000);
-    fecharDia(fecha);
 }
 
 void Historia::venta(const QDateTime& momento, int tipo, const QList<Linea>& lineas, const Pago& pago,
@@ -305,11 +298,12 @@ void Historia::venta(const QDateTime& momento, int tipo, const QList<Linea>& lin
     TrabajoDeVenta trabajo;
     if (pago.credito >= 0)
         trabajo.antes = [&](Database& db) { BloquearTotalesDeuda(db, pago.rut); };
-    if (pago.credito >= 0)
-        trabajo.despues = [&](Database& db, const VentaRegistrada& registrada) {
+    trabajo.despues = [&](Database& db, const VentaRegistrada& registrada) {
+        if (pago.credito >= 0)
             RegistraCredito(db, credito, registrada.NROOPERACION);
-        };
-    registrar(momento, [&] { RegistraVenta(m_db, d, trabajo); });
+        fechar(momento);
+    };
+    RegistraVenta(m_db, d, trabajo);
 }
 
 void Historia::compra(const QDateTime& momento, TipoCompra tipo, int lineas)
@@ -339,10 +333,11 @@ void Historia::compra(const QDateTime& momento, TipoCompra tipo, int lineas)
     const double signo = tipo == TipoCompra::Compra ? 1 : -1;
     cabecera.total = signo * money::round(documento.totalBruto());
     cabecera.impuesto = signo * money::round(documento.impuestos());
-    registrar(momento, [&] {
-        if (!documento.grabar(cabecera))
-            throw fallo(QStringLiteral("No se pudo registrar la compra de ejemplo"));
-    });
+    if (!documento.grabar(cabecera))
+        throw fallo(QStringLiteral("No se pudo registrar la compra de ejemplo"));
+    Transaction t(m_db);
+    fechar(momento);
+    t.commit();
 }
 
 void Historia::pagoDeuda(const QDateTime& momento, const QString& rut)
@@ -351,10 +346,11 @@ void Historia::pagoDeuda(const QDateTime& momento, const QString& rut)
                                       {{"r", rut}}).toDouble();
     if (boleta <= 0)
         return;
-    registrar(momento, [&] {
-        RegistrarPagoDeuda(m_ctx, rut, TipoDeuda::Boleta, money::round(boleta / 2),
-                           RecalcularDeudaLibreta(m_db, rut, m_ctx.DeudaPrecioActual));
-    });
+    RegistrarPagoDeuda(m_ctx, rut, TipoDeuda::Boleta, money::round(boleta / 2),
+                       RecalcularDeudaLibreta(m_db, rut, m_ctx.DeudaPrecioActual));
+    Transaction t(m_db);
+    fechar(momento);
+    t.commit();
 }
 
 void Historia::caja(const QDateTime& momento, int codigo, const QString& causa, double monto)
@@ -365,57 +361,22 @@ void Historia::caja(const QDateTime& momento, int codigo, const QString& causa, 
                 QStringLiteral("DUEÑO"), monto);
 }
 
-// A registration stamps its rows with the clock; it begins on a later millisecond than the one
-// before it ended, so the stamps tell the day's registrations apart when the day is moved.
-template<typename Registro>
-void Historia::registrar(const QDateTime& momento, Registro&& registro)
+// What a registration wrote with today's date goes to `momento`: a column that holds a day gets
+// its day, one that holds a moment gets the moment.
+void Historia::fechar(const QDateTime& momento)
 {
-    qint64 inicio = QDateTime::currentMSecsSinceEpoch();
-    while (inicio <= m_finAnterior)
-        inicio = QDateTime::currentMSecsSinceEpoch();
-    m_delDia.append({inicio, momento});
-    registro();
-    m_finAnterior = QDateTime::currentMSecsSinceEpoch();
-}
-
-// What the day's registrations wrote with today's date goes to their moments, one statement per
-// table: a column that holds a day gets the day, one that holds a moment gets the moment of the
-// registration whose time its stamp falls in.
-void Historia::fecharDia(const QDate& fecha)
-{
-    if (m_delDia.isEmpty())
-        return;
     static const QStringList conHora{QStringLiteral("TRXSTOCK"), QStringLiteral("TRXCAJA"), QStringLiteral("OPDEUDA"),
                                      QStringLiteral("TRXDDBOL"), QStringLiteral("TRXDDLIB"), QStringLiteral("COMPRAS"),
                                      QStringLiteral("PRODCOMP")};
     static const QStringList sinHora{QStringLiteral("TOTOPERC"), QStringLiteral("BOLETAS"), QStringLiteral("DIFCOSTOS")};
-    QVariantMap binds{{QStringLiteral("dia"), QDateTime(fecha, QTime(0, 0))},
-                      {QStringLiteral("hoy"), QDateTime(m_hoy, QTime(0, 0))}};
-    // The moment of the registration a stamp belongs to, as a CASE over the day's beginnings.
-    const auto momento = [&](const QString& sello) {
-        QString caso = QStringLiteral("case");
-        for (int i = 1; i < m_delDia.size(); ++i)
-            caso += QStringLiteral(" when %1 < :b%2 then :m%3").arg(sello).arg(i).arg(i - 1);
-        return caso + QStringLiteral(" else :m%1 end").arg(m_delDia.size() - 1);
-    };
-    for (int i = 0; i < m_delDia.size(); ++i) {
-        if (i > 0)
-            binds.insert(QStringLiteral("b%1").arg(i), QDateTime::fromMSecsSinceEpoch(m_delDia[i].first));
-        binds.insert(QStringLiteral("m%1").arg(i), m_delDia[i].second);
-    }
-    const auto fechaDe = [&](const QString& sello) {
-        return QStringLiteral("FECHA = iif(FECHA = cast(cast(FECHA as date) as timestamp), :dia, %1)").arg(momento(sello));
-    };
-    Transaction t(m_db);
+    const QVariantMap binds{{QStringLiteral("dia"), QDateTime(momento.date(), QTime(0, 0))},
+                            {QStringLiteral("m"), momento},
+                            {QStringLiteral("hoy"), QDateTime(m_hoy, QTime(0, 0))}};
+    const QString fecha = QStringLiteral("FECHA = iif(FECHA = cast(cast(FECHA as date) as timestamp), :dia, :m)");
     for (const QString& tabla : conHora)
-        m_db.exec(QStringLiteral("update %1 set %2, HORA = %3 where FECHA >= :hoy")
-                      .arg(tabla, fechaDe(QStringLiteral("HORA")), momento(QStringLiteral("HORA"))),
-                  binds);
+        m_db.exec(QStringLiteral("update %1 set %2, HORA = :m where FECHA >= :hoy").arg(tabla, fecha), binds);
     for (const QString& tabla : sinHora)
-        m_db.exec(QStringLiteral("update %1 set %2 where FECHA >= :hoy").arg(tabla, fechaDe(QStringLiteral("FECHA"))),
-                  binds);
-    t.commit();
-    m_delDia.clear();
+        m_db.exec(QStringLiteral("update %1 set %2 where FECHA >= :hoy").arg(tabla, fecha), binds);
 }
 
 }  // namespace
