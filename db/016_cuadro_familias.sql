@@ -3,27 +3,6 @@
 
 SET TERM ^ ;
 
--- Whole pesos with halves to the even neighbour, as the program rounds money: a value within
--- rounding noise of a half counts as that half (2.675 * 100 may come out as 267.4999...).
-CREATE OR ALTER FUNCTION REDONDEOPAR (VALOR DOUBLE PRECISION) RETURNS DOUBLE PRECISION
-AS
-    DECLARE MITAD DOUBLE PRECISION;
-    DECLARE BASE DOUBLE PRECISION;
-    DECLARE RESTO DOUBLE PRECISION;
-BEGIN
-    IF (VALOR IS NULL) THEN
-        RETURN NULL;
-    MITAD = FLOOR(VALOR * 2 + 0.5) / 2;
-    IF (ABS(VALOR - MITAD) < 1e-9 * MAXVALUE(1, ABS(VALOR))) THEN
-        VALOR = MITAD;
-    BASE = FLOOR(VALOR);
-    RESTO = VALOR - BASE;
-    IF (RESTO > 0.5 OR (RESTO = 0.5 AND MOD(BASE, 2) <> 0)) THEN
-        BASE = BASE + 1;
-    -- Adding zero turns a negative zero into zero.
-    RETURN BASE + 0e0;
-END^
-
 -- The merchandise table of the period from DESDE up to (not including) HASTA: one row per product
 -- but the non-merchandise 8000 and 8010. Units by movement type; the opening balance from the
 -- product's first movement and the closing one from its last, or both from its shop stock when
@@ -43,99 +22,106 @@ BEGIN
     HAYMOVIMIENTOS = IIF(EXISTS(SELECT 1 FROM TRXSTOCK WHERE FECHA >= :DESDE AND FECHA < :HASTA), 1, 0);
     IF (HAYMOVIMIENTOS = 0) THEN
         EXIT;
-    -- Each step reads its journal once and meets the table's rows by code (IX_CUADRO_CODIGO).
+    -- One pass: the products, their movements' units and their lines' values, each summed by
+    -- product on its own, meet in one union grouped by code, so every row is written once. (A
+    -- left join to the sums would run them again for every product: outer joins loop.)
     INSERT INTO CUADRO (CODIGO, DESCRIPCION, UE, PRECIOCOSTO, PRECIOVENTA, SALDOANT, COMPRASMES, VENTASMES,
                         MERMASDEV, OTRASENTRADAS, OTRASSALIDAS, TOTALEXIST, SALDOPROXMES, EXISTPCOSTO,
                         EXISTPVENTA, SALDOPCOSTO, SALDOPVENTA, VENTASPCOSTO, VENTASPVENTA, PRIMERSALDOANT)
-    SELECT CODIDBASICO, DESCRIPCION, 'NR', COALESCE(COSTONETO, 0), COALESCE(PRECIONETO, 0),
-           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
-      FROM MAESPRDT
-     WHERE CODIDBASICO NOT IN ('8000', '8010');
+    SELECT CODIGO, DESCRIPCION, 'NR', PC, PV, SALDOANT, COMPRAS, VENTAS, MERMAS, ENTRADAS, SALIDAS,
+           SALDOANT + COMPRAS - MERMAS, SALDOPROX,
+           VALORCOSTO + SALDOANT * VALC, VALORVENTA + SALDOANT * VALV, PC * SALDOPROX, PV * SALDOPROX,
+           VENTASCOSTO, VENTASVENTA, PRIMER
+      FROM (SELECT CODIGO, MAX(DESCRIPCION) AS DESCRIPCION, MAX(PC) AS PC, MAX(PV) AS PV,
+                   MAX(VALC) AS VALC, MAX(VALV) AS VALV,
+                   COALESCE(MAX(SALDOANT), MAX(SALDOTIENDA), 0) AS SALDOANT,
+                   COALESCE(MAX(SALDOPROX), MAX(SALDOTIENDA), 0) AS SALDOPROX,
+                   IIF(MAX(SALDOANT) IS NOT NULL OR MAX(SALDOTIENDA) IS NOT NULL, 1, 0) AS PRIMER,
+                   COALESCE(SUM(VENTAS), 0) AS VENTAS, COALESCE(SUM(COMPRAS), 0) AS COMPRAS,
+                   COALESCE(SUM(MERMAS), 0) AS MERMAS, COALESCE(SUM(ENTRADAS), 0) AS ENTRADAS,
+                   COALESCE(SUM(SALIDAS), 0) AS SALIDAS,
+                   COALESCE(SUM(VENTASCOSTO), 0) AS VENTASCOSTO, COALESCE(SUM(VENTASVENTA), 0) AS VENTASVENTA,
+                   COALESCE(SUM(VALORCOSTO), 0) AS VALORCOSTO, COALESCE(SUM(VALORVENTA), 0) AS VALORVENTA,
+                   MAX(ESPRODUCTO) AS ESPRODUCTO
+              FROM (
+                -- The products, their prices and the prices the opening stock is valued at.
+                SELECT CODIDBASICO AS CODIGO, 1 AS ESPRODUCTO, DESCRIPCION,
+                       COALESCE(COSTONETO, 0) AS PC, COALESCE(PRECIONETO, 0) AS PV,
+                       IIF(COALESCE(EXISTPCOSTO, 0) <> 0, EXISTPCOSTO, COALESCE(COSTONETO, 0)) AS VALC,
+                       IIF(COALESCE(EXISTPCOSTO, 0) <> 0, COALESCE(EXISTPVENTA, 0), COALESCE(PRECIONETO, 0)) AS VALV,
+                       CAST(NULL AS DOUBLE PRECISION) AS SALDOANT, CAST(NULL AS DOUBLE PRECISION) AS SALDOPROX,
+                       CAST(NULL AS DOUBLE PRECISION) AS SALDOTIENDA,
+                       CAST(NULL AS DOUBLE PRECISION) AS VENTAS, CAST(NULL AS DOUBLE PRECISION) AS COMPRAS,
+                       CAST(NULL AS DOUBLE PRECISION) AS MERMAS, CAST(NULL AS DOUBLE PRECISION) AS ENTRADAS,
+                       CAST(NULL AS DOUBLE PRECISION) AS SALIDAS,
+                       CAST(NULL AS DOUBLE PRECISION) AS VENTASCOSTO, CAST(NULL AS DOUBLE PRECISION) AS VENTASVENTA,
+                       CAST(NULL AS DOUBLE PRECISION) AS VALORCOSTO, CAST(NULL AS DOUBLE PRECISION) AS VALORVENTA
+                  FROM MAESPRDT
+                 WHERE CODIDBASICO NOT IN ('8000', '8010')
+                UNION ALL
+                -- Units of the period's stock movements by kind, the first and the last balance.
+                SELECT CODIDBASICO, 0, NULL, NULL, NULL, NULL, NULL,
+                       MAX(IIF(ORDEN = 1, COALESCE(STOCKINI, 0), NULL)),
+                       MAX(IIF(ORDEN = CUANTOS, COALESCE(STOCKFIN, 0), NULL)), NULL,
+                       SUM(CASE WHEN TIPOOPERACION IN (0, 1, 27, 28) THEN CANTIDAD
+                                WHEN TIPOOPERACION IN (3, 25) THEN -CANTIDAD ELSE 0 END),
+                       SUM(IIF(TIPOOPERACION = 8, CANTIDAD, 0)),
+                       SUM(IIF(TIPOOPERACION IN (2, 12), CANTIDAD, 0)),
+                       SUM(CASE WHEN TIPOOPERACION = 10 THEN CANTIDAD
+                                WHEN TIPOOPERACION = 9 THEN COALESCE(STOCKFIN, 0) - COALESCE(STOCKINI, 0)
+                                ELSE 0 END),
+                       SUM(IIF(TIPOOPERACION IN (4, 5, 11), CANTIDAD, 0)), NULL, NULL, NULL, NULL
+                  FROM (SELECT CODIDBASICO, TIPOOPERACION, CANTIDAD, STOCKINI, STOCKFIN,
+                               ROW_NUMBER() OVER (PARTITION BY CODIDBASICO ORDER BY FECHA, HORA, RDB$DB_KEY) AS ORDEN,
+                               COUNT(*) OVER (PARTITION BY CODIDBASICO) AS CUANTOS
+                          FROM TRXSTOCK
+                         WHERE FECHA >= :DESDE AND FECHA < :HASTA)
+                 GROUP BY CODIDBASICO
+                UNION ALL
+                -- Values in whole pesos: sales and returns at the lines' net prices and costs;
+                -- shrinkage (2) and returns to suppliers (ESCOMPRA <> 0) lower the stock value,
+                -- purchases raise it; a product that did not move opens and closes at its shop
+                -- stock in whole units. Each line's value is rounded once, where IIF picks it.
+                SELECT CODIGO, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+                       MAX(IIF(CLASE = 'S', COSTO, NULL)), NULL, NULL, NULL, NULL, NULL,
+                       SUM(IIF(CLASE = 'V', SIGNO * COSTO, 0)), SUM(IIF(CLASE = 'V', SIGNO * VENTA, 0)),
+                       SUM(IIF(CLASE = 'K', SIGNO * COSTO, 0)), SUM(IIF(CLASE = 'K', SIGNO * VENTA, 0))
+                  FROM (SELECT CODIGO, CLASE, SIGNO,
+                               -- Whole pesos with halves to the even neighbour, as the program rounds
+                               -- money: a value within rounding noise of a half counts as that half
+                               -- (2.675 * 100 may come out as 267.4999...); H = FLOOR(V * 2 + 0.5) is
+                               -- twice that half. Written out: a function call per line cost more
+                               -- than the sums. Adding zero turns a negative zero into zero.
+                               IIF(ABS(COSTO - FLOOR(COSTO * 2 + 0.5) / 2) < 1e-9 * MAXVALUE(1, ABS(COSTO)),
+                                   IIF(MOD(FLOOR(COSTO * 2 + 0.5), 2) = 0, FLOOR(COSTO * 2 + 0.5) / 2,
+                                       IIF(MOD(FLOOR(COSTO * 2 + 0.5), 4) IN (1, -3), (FLOOR(COSTO * 2 + 0.5) - 1) / 2, (FLOOR(COSTO * 2 + 0.5) + 1) / 2)),
+                                   FLOOR(COSTO + 0.5)) + 0e0 AS COSTO,
+                               IIF(ABS(VENTA - FLOOR(VENTA * 2 + 0.5) / 2) < 1e-9 * MAXVALUE(1, ABS(VENTA)),
+                                   IIF(MOD(FLOOR(VENTA * 2 + 0.5), 2) = 0, FLOOR(VENTA * 2 + 0.5) / 2,
+                                       IIF(MOD(FLOOR(VENTA * 2 + 0.5), 4) IN (1, -3), (FLOOR(VENTA * 2 + 0.5) - 1) / 2, (FLOOR(VENTA * 2 + 0.5) + 1) / 2)),
+                                   FLOOR(VENTA + 0.5)) + 0e0 AS VENTA
+                  FROM (SELECT X.CODIDBASICO AS CODIGO, IIF(T.TIPOOPERACION = 2, 'K', 'V') AS CLASE,
+                               IIF(T.TIPOOPERACION IN (3, 25, 2), -1, 1) AS SIGNO,
+                               X.CANTIDAD * X.COSTONETO AS COSTO, X.CANTIDAD * X.PRECIONETO AS VENTA
+                          FROM TOTOPERC T
+                          JOIN TRXSOPER X ON X.NROOPERACION = T.NROOPERACION
+                         WHERE T.FECHA >= :DESDE AND T.FECHA < :HASTA
+                           AND T.TIPOOPERACION IN (0, 1, 27, 28, 3, 25, 2)
+                        UNION ALL
+                        SELECT L.CODIDBASICO, 'K', IIF(D.ESCOMPRA <> 0, -1, 1), L.CANTIDAD * L.COSTONETO,
+                               IIF(COALESCE(L.PVENTAAUX, 0) <> 0, L.CANTIDAD * L.PVENTAAUX,
+                                   L.CANTIDAD * L.COSTONETO * (1 + COALESCE(L.MARGEN, 0) / 100))
+                          FROM COMPRAS D
+                          JOIN PRODCOMP L ON L.NRODOCUMENTO = D.NRODOC
+                         WHERE D.FECHA >= :DESDE AND D.FECHA < :HASTA
+                        UNION ALL
+                        SELECT CODIDBASICO, 'S', 1, COALESCE(ACTUALNEGOCIO, 0), NULL
+                          FROM MAESTOCK))
+                 GROUP BY CODIGO
+              )
+             GROUP BY CODIGO)
+     WHERE ESPRODUCTO = 1 AND (:SOLOVENDIDOS = 0 OR VENTAS <> 0);
 
-    -- Units of the period's stock movements by kind, the first and the last balance.
-    MERGE INTO CUADRO C
-    USING (SELECT CODIDBASICO,
-                  MAX(IIF(ORDEN = 1, COALESCE(STOCKINI, 0), NULL)) AS SALDOANT,
-                  MAX(IIF(ORDEN = CUANTOS, COALESCE(STOCKFIN, 0), NULL)) AS SALDOPROX,
-                  SUM(CASE WHEN TIPOOPERACION IN (0, 1, 27, 28) THEN CANTIDAD
-                           WHEN TIPOOPERACION IN (3, 25) THEN -CANTIDAD ELSE 0 END) AS VENTAS,
-                  SUM(IIF(TIPOOPERACION = 8, CANTIDAD, 0)) AS COMPRAS,
-                  SUM(IIF(TIPOOPERACION IN (2, 12), CANTIDAD, 0)) AS MERMAS,
-                  SUM(CASE WHEN TIPOOPERACION = 10 THEN CANTIDAD
-                           WHEN TIPOOPERACION = 9 THEN COALESCE(STOCKFIN, 0) - COALESCE(STOCKINI, 0)
-                           ELSE 0 END) AS ENTRADAS,
-                  SUM(IIF(TIPOOPERACION IN (4, 5, 11), CANTIDAD, 0)) AS SALIDAS
-             FROM (SELECT CODIDBASICO, TIPOOPERACION, CANTIDAD, STOCKINI, STOCKFIN,
-                          ROW_NUMBER() OVER (PARTITION BY CODIDBASICO ORDER BY FECHA, HORA, RDB$DB_KEY) AS ORDEN,
-                          COUNT(*) OVER (PARTITION BY CODIDBASICO) AS CUANTOS
-                     FROM TRXSTOCK
-                    WHERE FECHA >= :DESDE AND FECHA < :HASTA)
-            GROUP BY CODIDBASICO) M
-       ON C.CODIGO = M.CODIDBASICO
-    WHEN MATCHED THEN
-        UPDATE SET SALDOANT = M.SALDOANT, SALDOPROXMES = M.SALDOPROX, VENTASMES = COALESCE(M.VENTAS, 0),
-                   COMPRASMES = COALESCE(M.COMPRAS, 0), MERMASDEV = COALESCE(M.MERMAS, 0),
-                   OTRASENTRADAS = COALESCE(M.ENTRADAS, 0), OTRASSALIDAS = COALESCE(M.SALIDAS, 0),
-                   PRIMERSALDOANT = 1;
-
-    -- Sales and returns at the lines' net prices and costs; shrinkage (2) lowers the stock value.
-    MERGE INTO CUADRO C
-    USING (SELECT X.CODIDBASICO,
-                  SUM(IIF(T.TIPOOPERACION = 2, 0, IIF(T.TIPOOPERACION IN (3, 25), -1, 1)
-                                                  * REDONDEOPAR(X.CANTIDAD * X.COSTONETO))) AS VENTASCOSTO,
-                  SUM(IIF(T.TIPOOPERACION = 2, 0, IIF(T.TIPOOPERACION IN (3, 25), -1, 1)
-                                                  * REDONDEOPAR(X.CANTIDAD * X.PRECIONETO))) AS VENTASVENTA,
-                  SUM(IIF(T.TIPOOPERACION = 2, -REDONDEOPAR(X.CANTIDAD * X.COSTONETO), 0)) AS MERMACOSTO,
-                  SUM(IIF(T.TIPOOPERACION = 2, -REDONDEOPAR(X.CANTIDAD * X.PRECIONETO), 0)) AS MERMAVENTA
-             FROM TOTOPERC T
-             JOIN TRXSOPER X ON X.NROOPERACION = T.NROOPERACION
-            WHERE T.FECHA >= :DESDE AND T.FECHA < :HASTA AND T.TIPOOPERACION IN (0, 1, 27, 28, 3, 25, 2)
-            GROUP BY X.CODIDBASICO) V
-       ON C.CODIGO = V.CODIDBASICO
-    WHEN MATCHED THEN
-        UPDATE SET VENTASPCOSTO = COALESCE(V.VENTASCOSTO, 0), VENTASPVENTA = COALESCE(V.VENTASVENTA, 0),
-                   EXISTPCOSTO = COALESCE(V.MERMACOSTO, 0), EXISTPVENTA = COALESCE(V.MERMAVENTA, 0);
-
-    -- Purchases add to the stock value, returns to suppliers (ESCOMPRA <> 0) take from it.
-    MERGE INTO CUADRO C
-    USING (SELECT L.CODIDBASICO,
-                  SUM(IIF(D.ESCOMPRA <> 0, -1, 1) * REDONDEOPAR(L.CANTIDAD * L.COSTONETO)) AS COSTO,
-                  SUM(IIF(D.ESCOMPRA <> 0, -1, 1)
-                      * IIF(COALESCE(L.PVENTAAUX, 0) <> 0, REDONDEOPAR(L.CANTIDAD * L.PVENTAAUX),
-                            REDONDEOPAR(L.CANTIDAD * L.COSTONETO * (1 + COALESCE(L.MARGEN, 0) / 100)))) AS VENTA
-             FROM COMPRAS D
-             JOIN PRODCOMP L ON L.NRODOCUMENTO = D.NRODOC
-            WHERE D.FECHA >= :DESDE AND D.FECHA < :HASTA
-            GROUP BY L.CODIDBASICO) K
-       ON C.CODIGO = K.CODIDBASICO
-    WHEN MATCHED THEN
-        UPDATE SET EXISTPCOSTO = C.EXISTPCOSTO + COALESCE(K.COSTO, 0),
-                   EXISTPVENTA = C.EXISTPVENTA + COALESCE(K.VENTA, 0);
-
-    -- A product that did not move opens and closes at its shop stock in whole units.
-    MERGE INTO CUADRO C
-    USING MAESTOCK S
-       ON C.CODIGO = S.CODIDBASICO AND C.PRIMERSALDOANT = 0
-    WHEN MATCHED THEN
-        UPDATE SET SALDOANT = REDONDEOPAR(COALESCE(S.ACTUALNEGOCIO, 0)),
-                   SALDOPROXMES = REDONDEOPAR(COALESCE(S.ACTUALNEGOCIO, 0)), PRIMERSALDOANT = 1;
-
-    -- The totals, the opening stock valued at the product's valuation prices (today's when it has
-    -- none) and the closing stock at today's.
-    MERGE INTO CUADRO C
-    USING MAESPRDT P
-       ON C.CODIGO = P.CODIDBASICO
-    WHEN MATCHED THEN
-        UPDATE SET TOTALEXIST = C.SALDOANT + C.COMPRASMES - C.MERMASDEV,
-                   EXISTPCOSTO = C.EXISTPCOSTO + C.SALDOANT * IIF(COALESCE(P.EXISTPCOSTO, 0) <> 0, P.EXISTPCOSTO,
-                                                                  C.PRECIOCOSTO),
-                   EXISTPVENTA = C.EXISTPVENTA + C.SALDOANT * IIF(COALESCE(P.EXISTPCOSTO, 0) <> 0,
-                                                                  COALESCE(P.EXISTPVENTA, 0), C.PRECIOVENTA),
-                   SALDOPCOSTO = C.PRECIOCOSTO * C.SALDOPROXMES,
-                   SALDOPVENTA = C.PRECIOVENTA * C.SALDOPROXMES;
-
-    IF (SOLOVENDIDOS <> 0) THEN
-        DELETE FROM CUADRO WHERE VENTASMES = 0;
     IF (OFICIAL <> 0) THEN
         UPDATE MAESPRDT SET EXISTPCOSTO = COSTONETO, EXISTPVENTA = PRECIONETO
          WHERE CODIDBASICO NOT IN ('8000', '8010');
@@ -169,12 +155,17 @@ BEGIN
                         ELSE 0 END) AS CREDITO,
                SUM(IIF(L.TIPOOPERACION = 3, L.TOTAL, 0)) AS DEVCONTADO,
                SUM(IIF(L.TIPOOPERACION = 25, L.TOTAL, 0)) AS DEVCREDITO
+          FROM (SELECT CODIDBASICO, TIPOOPERACION, FORMAPAGO, CONTADO,
+                       IIF(ABS(TOTAL - FLOOR(TOTAL * 2 + 0.5) / 2) < 1e-9 * MAXVALUE(1, ABS(TOTAL)),
+                                   IIF(MOD(FLOOR(TOTAL * 2 + 0.5), 2) = 0, FLOOR(TOTAL * 2 + 0.5) / 2,
+                                       IIF(MOD(FLOOR(TOTAL * 2 + 0.5), 4) IN (1, -3), (FLOOR(TOTAL * 2 + 0.5) - 1) / 2, (FLOOR(TOTAL * 2 + 0.5) + 1) / 2)),
+                                   FLOOR(TOTAL + 0.5)) + 0e0 AS TOTAL
           FROM (SELECT X.CODIDBASICO, T.TIPOOPERACION, T.FORMAPAGO,
                        COALESCE(T.NROOPERCREDITO, 0) AS CONTADO,
-                       REDONDEOPAR(COALESCE(X.CANTIDAD * X.PRECIOVENTA - X.DESCUENTO, 0)) AS TOTAL
+                       COALESCE(X.CANTIDAD * X.PRECIOVENTA - X.DESCUENTO, 0) AS TOTAL
                   FROM TOTOPERC T
                   JOIN TRXSOPER X ON X.NROOPERACION = T.NROOPERACION
-                 WHERE T.FECHA >= :DESDE AND T.FECHA < :HASTA AND T.TIPOOPERACION IN (0, 1, 3, 25)) L
+                 WHERE T.FECHA >= :DESDE AND T.FECHA < :HASTA AND T.TIPOOPERACION IN (0, 1, 3, 25)) L0) L
           JOIN MAESPRDT P ON P.CODIDBASICO = L.CODIDBASICO
          WHERE P.CODIDBASICO NOT IN ('8000', '8010') AND (:FAMILIA IS NULL OR P.FAMILIA = :FAMILIA)
          GROUP BY P.CODIDBASICO, P.DESCRIPCION
