@@ -1,9 +1,9 @@
 #include "dte/EmisionBoleta.h"
 
+#include "catalogue/Precios.h"
 #include "data/Database.h"
 #include "dte/Caf.h"
 #include "dte/EmisorDte.h"
-#include "catalogue/Precios.h"
 #include "dte/XmlSii.h"
 #include "foundation/Money.h"
 
@@ -37,6 +37,12 @@ qint64 entero(double valor)
     return static_cast<qint64>(money::round(valor));
 }
 
+// The SII's decimals: a point, no thousands separator, at most six places, whatever the screens show.
+QString numeroSii(double valor)
+{
+    return money::formatQuantity(valor, 6);
+}
+
 QString nombreLinea(const LineaBoleta& l)
 {
     const QString nombre = textoSii(l.nombre, 80);
@@ -55,9 +61,9 @@ QString detalle(const LineaBoleta& l, int numero, int tipo)
         s += elementoSii("IndExe", QStringLiteral("1"));
     s += elementoSii("NmbItem", nombreLinea(l));
     if (l.cantidad >= 0.000001)
-        s += elementoSii("QtyItem", textoNumero(l.cantidad));
+        s += elementoSii("QtyItem", numeroSii(l.cantidad));
     if (l.precio >= 0.000001)
-        s += elementoSii("PrcItem", textoNumero(l.precio));
+        s += elementoSii("PrcItem", numeroSii(l.precio));
     if (entero(l.descuento) > 0)
         s += elementoSii("DescuentoMonto", monto(entero(l.descuento)));
     return s + elementoSii("MontoItem", monto(entero(l.monto))) + QStringLiteral("</Detalle>");

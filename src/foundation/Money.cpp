@@ -55,9 +55,9 @@ QString groupThousands(const QString& plain)
     return (negative ? QStringLiteral("-") : QString()) + digits + fraction;
 }
 
-QString formatQuantity(double value)
+QString formatQuantity(double value, int decimals)
 {
-    QString text = QString::number(round(value, 3), 'f', 3);
+    QString text = QString::number(round(value, decimals), 'f', decimals);
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))

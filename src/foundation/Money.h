@@ -24,9 +24,9 @@ QString formatThousands(double value, bool withDecimals = false);
 // decimals ("-12.345,5").
 QString groupThousands(const QString& plain);
 
-// A quantity with the decimals it has, at most three, without trailing zeros ("1.5", "2",
+// A quantity with the decimals it has, at most `decimals`, without trailing zeros ("1.5", "2",
 // "0.125"): a weighed quantity never shows rounded to whole units.
-QString formatQuantity(double value);
+QString formatQuantity(double value, int decimals = 3);
 
 // What screens show, the same way everywhere (receipts and reports keep their own layouts):
 // money in whole pesos with thousands points ("$ 10.000", "-$ 940").

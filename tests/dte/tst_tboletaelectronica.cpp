@@ -173,7 +173,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&menu));
         auto* boton = menu.findChild<QPushButton*>("BoletaElectronica");
         QVERIFY(boton);
-        QCOMPARE(boton->text(), QString("Boleta Electrónica"));
+        QCOMPARE(boton->text().remove(QLatin1Char('&')), QString("Boleta Electrónica"));
         QTest::mouseClick(boton, Qt::LeftButton);
         QCOMPARE(pedidos, QList<int>{2});
         concede = true;
