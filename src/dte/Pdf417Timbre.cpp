@@ -5,6 +5,7 @@
 #include "dte/EnvioSii.h"
 #include "dte/Pdf417.h"
 #include "foundation/Money.h"
+#include "foundation/Rut.h"
 
 #include <QSqlQuery>
 
@@ -18,14 +19,6 @@ constexpr int kAltoFila = 3;  // rows three modules high, as the SII asks
 QByteArray datosTimbre(const QString& ted)
 {
     return ted.toLatin1();
-}
-
-QString rutConPuntos(const QString& rut)
-{
-    const qsizetype guion = rut.lastIndexOf(QLatin1Char('-'));
-    if (guion < 0)
-        return rut;
-    return money::groupThousands(rut.left(guion)) + rut.mid(guion);
 }
 
 // The resolution that authorises the shop, from the cover of an envelope or the issuer settings.
@@ -92,7 +85,7 @@ std::optional<TimbreImpreso> timbreDeFolio(Database& db, int tipoDte, int folio)
 QStringList lineasSobreTimbre(const TimbreImpreso& t)
 {
     QStringList l{nombreDocumento(t.tipoDte) + QStringLiteral(" N° %1").arg(t.folio),
-                  QStringLiteral("R.U.T.: ") + rutConPuntos(t.rutEmisor)};
+                  QStringLiteral("R.U.T.: ") + FormatoRut(t.rutEmisor)};
     if (t.tipoDte == 39)
         l.append(QStringLiteral("El IVA de esta boleta es: $ ") + money::formatThousands(t.iva));
     return l;
