@@ -15,6 +15,9 @@
 #include <QSqlRecord>
 #include <mstch/mstch.hpp>
 
+#include <algorithm>
+#include <utility>
+
 namespace abarrix::reports {
 
 namespace {
@@ -56,13 +59,15 @@ QDateTime comoFechaHora(const QVariant& v)
 }
 
 // A value in a layout tag: `mapa[nombre]` as its format shows it, and for numbers also
-// `nombre_miles`.
-void ponerValor(mstch::map& mapa, const QString& nombre, const QVariant& valor, Formato formato)
+// `nombre_miles` when the layout uses it (`usadas`: the names its tags use).
+void ponerValor(mstch::map& mapa, const QString& nombre, const QVariant& valor, Formato formato,
+                const QSet<QString>& usadas)
 {
     mapa[utf8(nombre)] = utf8(textoInforme(valor, formato));
-    if (esNumero(valor)) {
+    const QString miles = nombre + QStringLiteral("_miles");
+    if (esNumero(valor) && usadas.contains(miles)) {
         const double v = valor.toDouble();
-        mapa[utf8(nombre + QStringLiteral("_miles"))] = utf8(money::formatThousands(v, !esEntero(v)));
+        mapa[utf8(miles)] = utf8(money::formatThousands(v, !esEntero(v)));
     }
 }
 
@@ -153,71 +158,93 @@ struct Sumas {
     }
 };
 
-// Groups of consecutive rows with the same value of `totales.por`, with their sums, and the
-// grand totals, as layout sections <datos>_grupos and <datos>_total.
+// The grand totals of some columns, and groups of consecutive rows with the same value of
+// `totales.por` with their sums, as layout sections <datos>_total and <datos>_grupos.
 class Agrupador {
 public:
-    Agrupador(const Totales& totales, const QMap<QString, Formato>& formatos, const QSqlRecord& campos,
-              const QString& datos)
-        : m_totales(totales), m_formatos(formatos), m_total(totales.sumar.size()), m_grupo(totales.sumar.size())
+    Agrupador(const Totales& totales, const QMap<QString, Formato>& formatos, const QSet<QString>& usadas,
+              const QStringList& campos, const QString& datos)
+        : m_totales(totales), m_formatos(formatos), m_usadas(usadas), m_total(totales.sumar.size()),
+          m_grupo(totales.sumar.size())
     {
         QStringList columnas = totales.sumar;
         if (!totales.por.isEmpty())
             columnas.prepend(totales.por);
         for (const QString& c : columnas)
-            if (campos.indexOf(c) < 0)
+            if (!campos.contains(c))
                 throw ErrorInforme(QStringLiteral("Los totales de los datos %1 usan %2, que su consulta no trae.").arg(datos, c));
         for (const QString& c : totales.sumar)
             m_columnas.append(campos.indexOf(c));
         m_por = totales.por.isEmpty() ? -1 : campos.indexOf(totales.por);
     }
 
-    void agregar(const QSqlQuery& q, mstch::map fila)
+    // Adds a row to the grand totals.
+    void sumar(const QVariantList& valores) { m_total.sumar(sumandos(valores)); }
+
+    // Adds a row, as the layout shows it, to its group; a new value of the grouping column
+    // closes the group before.
+    void agrupar(const QVariantList& valores, mstch::map fila)
     {
-        QList<double> valores;
-        for (int c : m_columnas)
-            valores.append(q.value(c).toDouble());
-        m_total.sumar(valores);
         if (m_por < 0)
             return;
-        const QVariant clave = q.value(m_por);
+        const QVariant& clave = valores[m_por];
         if (m_grupo.cuenta > 0 && clave != m_clave)
-            cerrarGrupo();
+            cerrar();
         m_clave = clave;
-        m_grupo.sumar(valores);
+        m_grupo.sumar(sumandos(valores));
         m_filas.push_back(std::move(fila));
     }
 
-    void poner(mstch::map& contexto, const QString& datos)
+    // Closes the open group, if any.
+    void cerrar()
     {
-        if (m_grupo.cuenta > 0)
-            cerrarGrupo();
-        contexto[utf8(datos + QStringLiteral("_grupos"))] = std::move(m_grupos);
-        contexto[utf8(datos + QStringLiteral("_total"))] = mapaSumas(m_total);
-    }
-
-private:
-    mstch::map mapaSumas(const Sumas& s) const
-    {
-        mstch::map mapa;
-        for (qsizetype i = 0; i < s.valores.size(); ++i)
-            ponerValor(mapa, m_totales.sumar[i], s.valores[i], m_formatos.value(m_totales.sumar[i]));
-        mapa["CUENTA"] = utf8(QString::number(s.cuenta));
-        return mapa;
-    }
-
-    void cerrarGrupo()
-    {
+        if (m_grupo.cuenta == 0)
+            return;
         mstch::map grupo = mapaSumas(m_grupo);
-        ponerValor(grupo, m_totales.por, m_clave, m_formatos.value(m_totales.por));
+        ponerValor(grupo, m_totales.por, m_clave, m_formatos.value(m_totales.por), m_usadas);
         grupo["filas"] = std::move(m_filas);
         m_grupos.push_back(std::move(grupo));
+        m_filasCerradas += m_grupo.cuenta;
         m_filas = mstch::array();
         m_grupo = Sumas(m_totales.sumar.size());
     }
 
+    // Rows in the closed groups not yet taken, and in the open group.
+    qsizetype filasCerradas() const { return m_filasCerradas; }
+    qsizetype filasAbiertas() const { return m_grupo.cuenta; }
+
+    // The closed groups, handed over.
+    mstch::array tomarGrupos()
+    {
+        m_filasCerradas = 0;
+        return std::exchange(m_grupos, mstch::array());
+    }
+
+    mstch::map total() const { return mapaSumas(m_total); }
+    bool sinGrupos() const { return m_por < 0; }
+
+private:
+    QList<double> sumandos(const QVariantList& valores) const
+    {
+        QList<double> s;
+        s.reserve(m_columnas.size());
+        for (int c : m_columnas)
+            s.append(valores[c].toDouble());
+        return s;
+    }
+
+    mstch::map mapaSumas(const Sumas& s) const
+    {
+        mstch::map mapa;
+        for (qsizetype i = 0; i < s.valores.size(); ++i)
+            ponerValor(mapa, m_totales.sumar[i], s.valores[i], m_formatos.value(m_totales.sumar[i]), m_usadas);
+        mapa["CUENTA"] = utf8(QString::number(s.cuenta));
+        return mapa;
+    }
+
     const Totales m_totales;
     const QMap<QString, Formato>& m_formatos;
+    const QSet<QString>& m_usadas;
     QList<int> m_columnas;
     int m_por = -1;
     Sumas m_total;
@@ -225,6 +252,7 @@ private:
     QVariant m_clave;
     mstch::array m_filas;
     mstch::array m_grupos;
+    qsizetype m_filasCerradas = 0;
 };
 
 // The sum of the chart's value for each of its categories: days and hours in their order, other
@@ -276,6 +304,57 @@ std::string etiquetaGrafico(const Plantilla& p, const DefGrafico& g)
                     .arg(g.nombre)
                     .arg(px(papel.width() - 2 * p.margenMm))
                     .arg(px(g.altoMm)));
+}
+
+// A Mustache tag of a layout: where it stands, its kind ('#', '^', '/', '&', '!', '>' or none)
+// and the name it holds.
+struct EtiquetaMustache {
+    qsizetype inicio = 0;
+    qsizetype fin = 0;
+    QChar tipo;
+    QString nombre;
+};
+
+// The tags of a layout, in order; none when it changes its delimiters or leaves a tag open (it
+// is then filled whole, as it is).
+std::optional<QList<EtiquetaMustache>> etiquetasMustache(const QString& diseno)
+{
+    static const QString kTipos = QStringLiteral("#^/&!=>");
+    QList<EtiquetaMustache> lista;
+    for (qsizetype i = diseno.indexOf(QLatin1String("{{")); i >= 0; i = diseno.indexOf(QLatin1String("{{"), i)) {
+        const bool triple = QStringView(diseno).mid(i, 3) == u"{{{";
+        const QLatin1String cierre(triple ? "}}}" : "}}");
+        const qsizetype dentro = i + cierre.size();
+        const qsizetype fin = diseno.indexOf(cierre, dentro);
+        if (fin < 0)
+            return std::nullopt;
+        EtiquetaMustache e{i, fin + cierre.size(), QChar(), diseno.mid(dentro, fin - dentro).trimmed()};
+        if (!triple && !e.nombre.isEmpty() && kTipos.contains(e.nombre[0])) {
+            e.tipo = e.nombre[0];
+            e.nombre = e.nombre.mid(1).trimmed();
+        }
+        if (e.tipo == QLatin1Char('='))
+            return std::nullopt;
+        lista.append(e);
+        i = e.fin;
+    }
+    return lista;
+}
+
+// The line of the tag at [inicio, fin), from its start to past its line break, when nothing but
+// blanks shares it with the tag (Mustache drops such a line from the text).
+std::optional<QPair<qsizetype, qsizetype>> lineaPropia(const QString& diseno, qsizetype inicio, qsizetype fin)
+{
+    const auto blancos = [](QStringView s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; });
+    };
+    const qsizetype desde = inicio == 0 ? 0 : diseno.lastIndexOf(QLatin1Char('\n'), inicio - 1) + 1;
+    const qsizetype salto = diseno.indexOf(QLatin1Char('\n'), fin);
+    const qsizetype hasta = salto < 0 ? diseno.size() : salto + 1;
+    const QStringView texto(diseno);
+    if (!blancos(texto.mid(desde, inicio - desde)) || !blancos(texto.mid(fin, (salto < 0 ? hasta : salto) - fin)))
+        return std::nullopt;
+    return QPair<qsizetype, qsizetype>(desde, hasta);
 }
 
 }  // namespace
@@ -346,6 +425,9 @@ void Informe::abrir(const QString& archivo)
     for (auto it = etiqueta.globalMatch(m_plantilla.diseno); it.hasNext();) {
         const auto m = it.next();
         m_usadas.insert(m.captured(2));
+        // A dotted name looks its parts up one by one.
+        for (const QString& parte : m.captured(2).split(QLatin1Char('.')))
+            m_usadas.insert(parte);
         if (m.captured(1) == QStringLiteral("#"))
             m_secciones.insert(m.captured(2));
     }
@@ -398,6 +480,68 @@ QVariant Informe::valorSql(const QString& nombre) const
     return {};
 }
 
+QList<Informe::Trozo> Informe::trozos() const
+{
+    const QString& diseno = m_plantilla.diseno;
+    const QList<Trozo> entero{Trozo{diseno, {}, false}};
+    const auto etiquetas = m_filasPorTrozo > 0 ? etiquetasMustache(diseno) : std::nullopt;
+    if (!etiquetas)
+        return entero;
+    // The data set whose rows a section shows, and whether as groups; none for any other.
+    const auto filasDe = [this](const QString& seccion) -> std::optional<Trozo> {
+        for (const Consulta& c : m_plantilla.datos) {
+            if (seccion == c.nombre)
+                return Trozo{{}, c.nombre, false};
+            if (seccion == c.nombre + QStringLiteral("_grupos") && !m_plantilla.totales.value(c.nombre.toLower()).por.isEmpty())
+                return Trozo{{}, c.nombre, true};
+        }
+        return std::nullopt;
+    };
+    // Sections of rows at the top level, their tags each on a line of its own: filled a few rows
+    // at a time. A data set shown by any other section gets all its rows at once.
+    QList<QPair<QPair<qsizetype, qsizetype>, Trozo>> porTrozos;
+    QSet<QString> enteros;
+    QStringList abiertas;
+    std::optional<QPair<qsizetype, Trozo>> actual;
+    for (const EtiquetaMustache& e : *etiquetas) {
+        if (e.tipo == QLatin1Char('#') || e.tipo == QLatin1Char('^')) {
+            if (const auto filas = e.tipo == QLatin1Char('#') ? filasDe(e.nombre) : std::nullopt) {
+                const auto linea = lineaPropia(diseno, e.inicio, e.fin);
+                if (abiertas.isEmpty() && linea)
+                    actual.emplace(linea->first, *filas);
+                else
+                    enteros.insert(filas->datos);
+            }
+            abiertas.append(e.nombre);
+        } else if (e.tipo == QLatin1Char('/')) {
+            if (abiertas.isEmpty() || abiertas.takeLast() != e.nombre)
+                return entero;
+            if (abiertas.isEmpty() && actual) {
+                if (const auto linea = lineaPropia(diseno, e.inicio, e.fin))
+                    porTrozos.append({{actual->first, linea->second}, actual->second});
+                else
+                    enteros.insert(actual->second.datos);
+                actual.reset();
+            }
+        }
+    }
+    if (!abiertas.isEmpty())
+        return entero;
+    QList<Trozo> lista;
+    qsizetype desde = 0;
+    for (const auto& [lugar, trozo] : std::as_const(porTrozos)) {
+        if (enteros.contains(trozo.datos))
+            continue;
+        if (lugar.first > desde)
+            lista.append({diseno.mid(desde, lugar.first - desde), {}, false});
+        lista.append({diseno.mid(lugar.first, lugar.second - lugar.first), trozo.datos, trozo.grupos});
+        desde = lugar.second;
+    }
+    if (desde < diseno.size())
+        lista.append({diseno.mid(desde), {}, false});
+    return lista;
+}
+
 Documento Informe::generar(Progreso* progreso)
 {
     for (int i = 0; i < m_valores.size(); ++i)
@@ -408,7 +552,7 @@ Documento Informe::generar(Progreso* progreso)
     mstch::map contexto;
     for (int i = 0; i < m_plantilla.parametros.size(); ++i) {
         const QString& nombre = m_plantilla.parametros[i].nombre;
-        ponerValor(contexto, nombre, *m_valores[i], m_plantilla.formatos.value(nombre.toUpper()));
+        ponerValor(contexto, nombre, *m_valores[i], m_plantilla.formatos.value(nombre.toUpper()), m_usadas);
         d.parametros.append({nombre, *m_valores[i]});
     }
     const QDateTime ahora = m_momento.isValid() ? m_momento : QDateTime::currentDateTime();
@@ -418,10 +562,16 @@ Documento Informe::generar(Progreso* progreso)
     for (const DefGrafico& g : m_plantilla.graficos)
         contexto[utf8(QStringLiteral("grafico_") + g.nombre)] = etiquetaGrafico(m_plantilla, g);
 
+    const QList<Trozo> diseno = trozos();
+    QSet<QString> porTrozos;
+    for (const Trozo& t : diseno)
+        if (!t.datos.isEmpty())
+            porTrozos.insert(t.datos);
+    m_picoFilas = 0;
     {
         const Instantanea lectura(m_db);
         for (const Consulta& c : m_plantilla.datos)
-            d.tablas.append(leerDatos(c, contexto, progreso));
+            d.tablas.append(leerDatos(c, porTrozos.contains(c.nombre), contexto, progreso));
     }
 
     for (const DefGrafico& g : m_plantilla.graficos)
@@ -435,14 +585,72 @@ Documento Informe::generar(Progreso* progreso)
     d.margenMm = m_plantilla.margenMm;
     d.formatos = m_plantilla.formatos;
     mstch::config::escape = escaparHtml;
-    const std::string html = mstch::render(utf8(m_plantilla.diseno), contexto);
-    // The rows as the layout saw them are no longer needed; freed before the text is copied.
-    contexto.clear();
-    d.html = QString::fromStdString(html);
+    for (const Trozo& t : diseno)
+        llenarTrozo(t, d.tablas, contexto, d.html);
+    // The text grew in steps; what it will not use is given back.
+    d.html.squeeze();
     return d;
 }
 
-TablaInforme Informe::leerDatos(const Consulta& c, mstch::map& contexto, Progreso* progreso) const
+void Informe::llenarTrozo(const Trozo& trozo, const QList<TablaInforme>& tablas, mstch::map& contexto, QString& html)
+{
+    const std::string texto = utf8(trozo.texto);
+    if (trozo.datos.isEmpty()) {
+        html += QString::fromStdString(mstch::render(texto, contexto));
+        return;
+    }
+    const auto tabla = std::find_if(tablas.cbegin(), tablas.cend(), [&](const TablaInforme& t) { return t.nombre == trozo.datos; });
+    const std::string clave = utf8(trozo.grupos ? trozo.datos + QStringLiteral("_grupos") : trozo.datos);
+    // What the rest of the layout sees under that name (whether there are rows) comes back after.
+    const mstch::node resto = contexto[clave];
+    const auto llenar = [&](mstch::array filas, qsizetype cuantas) {
+        retener(cuantas);
+        contexto[clave] = std::move(filas);
+        html += QString::fromStdString(mstch::render(texto, contexto));
+    };
+    const QList<int> columnas = mostradas(*tabla);
+    if (!trozo.grupos) {
+        mstch::array filas;
+        for (const QVariantList& valores : tabla->filas) {
+            filas.push_back(mapaFila(*tabla, valores, columnas));
+            if (qsizetype(filas.size()) >= m_filasPorTrozo)
+                llenar(std::exchange(filas, mstch::array()), m_filasPorTrozo);
+        }
+        if (const qsizetype cuantas = filas.size(); cuantas > 0)
+            llenar(std::move(filas), cuantas);
+    } else {
+        Agrupador grupos(m_plantilla.totales.value(trozo.datos.toLower()), m_plantilla.formatos, m_usadas, tabla->columnas, trozo.datos);
+        for (const QVariantList& valores : tabla->filas) {
+            grupos.agrupar(valores, mapaFila(*tabla, valores, columnas));
+            if (const qsizetype cerradas = grupos.filasCerradas(); cerradas >= m_filasPorTrozo)
+                llenar(grupos.tomarGrupos(), cerradas + grupos.filasAbiertas());
+        }
+        grupos.cerrar();
+        if (const qsizetype cerradas = grupos.filasCerradas(); cerradas > 0)
+            llenar(grupos.tomarGrupos(), cerradas);
+    }
+    contexto[clave] = resto;
+}
+
+QList<int> Informe::mostradas(const TablaInforme& tabla) const
+{
+    QList<int> columnas;
+    for (int col = 0; col < tabla.columnas.size(); ++col)
+        if (m_usadas.contains(tabla.columnas[col]) || m_usadas.contains(tabla.columnas[col] + QStringLiteral("_miles")))
+            columnas.append(col);
+    return columnas;
+}
+
+// Only the values the layout shows go into its rows.
+mstch::map Informe::mapaFila(const TablaInforme& tabla, const QVariantList& valores, const QList<int>& columnas) const
+{
+    mstch::map fila;
+    for (int col : columnas)
+        ponerValor(fila, tabla.columnas[col], valores[col], m_plantilla.formatos.value(tabla.columnas[col]), m_usadas);
+    return fila;
+}
+
+TablaInforme Informe::leerDatos(const Consulta& c, bool porTrozos, mstch::map& contexto, Progreso* progreso)
 {
     const QString sql = sqlConFiltro(c.sql);
     // The filter text joins the statement here, so what reaches the database is checked whole.
@@ -460,35 +668,46 @@ TablaInforme Informe::leerDatos(const Consulta& c, mstch::map& contexto, Progres
         tabla.columnas.append(campos.fieldName(col).toUpper());
     std::optional<Agrupador> grupos;
     if (m_plantilla.totales.contains(c.nombre.toLower()))
-        grupos.emplace(m_plantilla.totales[c.nombre.toLower()], m_plantilla.formatos, campos, c.nombre);
-    // Only the values the layout shows go into its rows; a data set the layout never opens as a
-    // section gives a list that only says whether it has rows ({{^datos}}).
-    QList<int> mostradas;
-    for (int col = 0; col < tabla.columnas.size(); ++col)
-        if (m_usadas.contains(tabla.columnas[col]) || m_usadas.contains(tabla.columnas[col] + QStringLiteral("_miles")))
-            mostradas.append(col);
-    const bool seccion = m_secciones.contains(c.nombre);
+        grupos.emplace(m_plantilla.totales[c.nombre.toLower()], m_plantilla.formatos, m_usadas, tabla.columnas, c.nombre);
+    // Rows filled a few at a time are made into the layout's values later; here only those of a
+    // data set the layout shows at once. A data set the layout never opens as a section gives a
+    // list that only says whether it has rows ({{^datos}}).
+    const bool seccion = !porTrozos && m_secciones.contains(c.nombre);
+    const bool agrupa = grupos && !porTrozos && m_secciones.contains(c.nombre + QStringLiteral("_grupos"));
+    const QList<int> columnas = mostradas(tabla);
     mstch::array filas;
     while (q.next()) {
-        mstch::map fila;
         QVariantList valores;
+        valores.reserve(tabla.columnas.size());
         for (int col = 0; col < tabla.columnas.size(); ++col)
             valores.append(q.value(col));
-        for (int col : std::as_const(mostradas))
-            ponerValor(fila, tabla.columnas[col], valores[col], m_plantilla.formatos.value(tabla.columnas[col]));
-        tabla.filas.append(valores);
         if (grupos)
-            grupos->agregar(q, seccion ? fila : std::move(fila));
-        if (seccion)
-            filas.push_back(std::move(fila));
-        else if (filas.empty())
+            grupos->sumar(valores);
+        if (seccion || agrupa) {
+            mstch::map fila = mapaFila(tabla, valores, columnas);
+            if (agrupa)
+                grupos->agrupar(valores, seccion ? fila : std::move(fila));
+            if (seccion)
+                filas.push_back(std::move(fila));
+        }
+        if (!seccion && filas.empty())
             filas.push_back(mstch::map());
+        tabla.filas.append(std::move(valores));
         if (tabla.filas.size() % kFilasPorAviso == 0)
             avanzar(progreso, QStringLiteral("Leyendo datos"), tabla.filas.size(), 0);
     }
+    retener((seccion ? tabla.filas.size() : 0) + (agrupa ? tabla.filas.size() : 0));
     contexto[utf8(c.nombre)] = std::move(filas);
-    if (grupos)
-        grupos->poner(contexto, c.nombre);
+    if (grupos) {
+        grupos->cerrar();
+        mstch::array lista = grupos->tomarGrupos();
+        // Groups not built here (filled a few rows at a time, or never shown) only say whether
+        // there are any.
+        if (!agrupa && !grupos->sinGrupos() && !tabla.filas.isEmpty())
+            lista.push_back(mstch::map());
+        contexto[utf8(c.nombre + QStringLiteral("_grupos"))] = std::move(lista);
+        contexto[utf8(c.nombre + QStringLiteral("_total"))] = grupos->total();
+    }
     return tabla;
 }
 
@@ -524,9 +743,8 @@ bool informarFallas(Prompter& prompter, const std::function<void()>& informe)
     return false;
 }
 
-Documento llenarInforme(Database& db, const PedidoInforme& pedido, Progreso* progreso)
+void cargarPedido(Informe& informe, const PedidoInforme& pedido)
 {
-    Informe informe(db);
     informe.abrir(pedido.archivo);
     if (pedido.parametros.size() != informe.parametros().size())
         throw ErrorInforme(QStringLiteral("La plantilla de informe %1 declara %2 parámetros y el informe entrega %3.")
@@ -547,6 +765,12 @@ Documento llenarInforme(Database& db, const PedidoInforme& pedido, Progreso* pro
     for (int i = 0; i < pedido.parametros.size(); ++i)
         informe.setParametro(i, pedido.parametros[i]);
     informe.setMomento(pedido.momento);
+}
+
+Documento llenarInforme(Database& db, const PedidoInforme& pedido, Progreso* progreso)
+{
+    Informe informe(db);
+    cargarPedido(informe, pedido);
     Documento documento = informe.generar(progreso);
     if (!pedido.pieHtml.isEmpty()) {
         const qsizetype fin = documento.html.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);

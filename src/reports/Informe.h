@@ -60,6 +60,14 @@ public:
     // The moment the report says it was made ({{hoy}}, {{ahora}}); unset: when generar() runs.
     void setMomento(const QDateTime& momento) { m_momento = momento; }
 
+    // How many rows of a data set the layout is filled with at a time (whole groups, so a group
+    // larger than that goes at once), where the layout shows its rows in a section standing on
+    // lines of its own at the top level ({{#name}} or {{#name_grupos}}); other sections get all
+    // rows at once. 0: every section all rows at once. The text is the same either way.
+    void setFilasPorTrozo(int filas) { m_filasPorTrozo = filas; }
+    // The most rows the last generar() held at once as values of the layout.
+    qsizetype picoFilas() const { return m_picoFilas; }
+
     // Runs the queries with the parameters bound, all in one snapshot of the database that is
     // rolled back afterwards (or in the caller's transaction when one is open), and fills the
     // layout with the formats, groups and totals the template asks for. Throws ErrorInforme for
@@ -67,10 +75,23 @@ public:
     // InformeCancelado when `progreso` (told of the rows read) answers stop.
     Documento generar(Progreso* progreso = nullptr);
 
+    // A piece of the layout: text filled at once, or a section over the rows of data set
+    // `datos` (its groups when `grupos`) filled a few rows at a time.
+    struct Trozo {
+        QString texto;
+        QString datos;
+        bool grupos = false;
+    };
+
 private:
     QString sqlConFiltro(const QString& sql) const;
-    TablaInforme leerDatos(const Consulta& consulta, mstch::map& contexto, Progreso* progreso) const;
+    TablaInforme leerDatos(const Consulta& consulta, bool porTrozos, mstch::map& contexto, Progreso* progreso);
+    QList<int> mostradas(const TablaInforme& tabla) const;
+    mstch::map mapaFila(const TablaInforme& tabla, const QVariantList& valores, const QList<int>& columnas) const;
     QVariant valorSql(const QString& nombre) const;
+    QList<Trozo> trozos() const;
+    void llenarTrozo(const Trozo& trozo, const QList<TablaInforme>& tablas, mstch::map& contexto, QString& html);
+    void retener(qsizetype filas) { m_picoFilas = std::max(m_picoFilas, filas); }
 
     Database& m_db;
     Plantilla m_plantilla;
@@ -81,6 +102,8 @@ private:
     QSet<QString> m_usadas;
     QSet<QString> m_secciones;
     QDateTime m_momento;
+    int m_filasPorTrozo = 500;
+    qsizetype m_picoFilas = 0;
 };
 
 // True for a value of any numeric type the database gives.
@@ -104,6 +127,10 @@ struct PedidoInforme {
     QDateTime momento;  // unset: now
     QString pieHtml;    // HTML the caller adds at the end of the body (a receipt's stamp)
 };
+
+// The template opened, its parameters checked and set, the filter chosen, as `pedido` asks.
+// Throws ErrorInforme.
+void cargarPedido(Informe& informe, const PedidoInforme& pedido);
 
 // The template opened, its parameters checked and set, the filter chosen, and the report filled,
 // telling `progreso` of the rows read.

@@ -4,6 +4,7 @@
 #include "reports/OpcionesInforme.h"
 #include "reports/TextoFecha.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -122,27 +123,45 @@ void opcionesDeLinea(AppContext& ctx, const PedidoLinea& pedido)
     ctx.Caja = pedido.caja.isEmpty() ? ctx.CajaActual : pedido.caja;
 }
 
-QByteArray csvInforme(const Documento& documento)
+namespace {
+
+// The CSV written line by line: a report of many rows never stands whole in memory as text.
+// False when it cannot be written.
+bool escribirCsv(const Documento& documento, QIODevice& salida)
 {
-    QString texto;
+    const auto escribir = [&salida](const QVariantList& campos) { return salida.write(lineaCsv(campos).toUtf8()) >= 0; };
     if (documento.tablas.isEmpty()) {
         for (const auto& [nombre, valor] : documento.parametros)
-            texto += lineaCsv({nombre, valor});
+            if (!escribir({nombre, valor}))
+                return false;
     }
     for (const TablaInforme& t : documento.tablas) {
-        if (documento.tablas.size() > 1)
-            texto += lineaCsv({t.nombre});
-        texto += lineaCsv(QVariantList(t.columnas.cbegin(), t.columnas.cend()));
+        if (documento.tablas.size() > 1 && !escribir({t.nombre}))
+            return false;
+        if (!escribir(QVariantList(t.columnas.cbegin(), t.columnas.cend())))
+            return false;
         for (const QVariantList& fila : t.filas)
-            texto += lineaCsv(fila);
+            if (!escribir(fila))
+                return false;
     }
-    return texto.toUtf8();
+    return true;
+}
+
+}  // namespace
+
+QByteArray csvInforme(const Documento& documento)
+{
+    QByteArray texto;
+    QBuffer salida(&texto);
+    salida.open(QIODevice::WriteOnly);
+    escribirCsv(documento, salida);
+    return texto;
 }
 
 bool guardarCsv(const Documento& documento, const QString& archivo)
 {
     QSaveFile f(archivo);
-    return f.open(QIODevice::WriteOnly) && f.write(csvInforme(documento)) >= 0 && f.commit();
+    return f.open(QIODevice::WriteOnly) && escribirCsv(documento, f) && f.commit();
 }
 
 }  // namespace abarrix::reports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/FilasTabla.h"
 #include "reports/Plantilla.h"
 #include "reports/Progreso.h"
 
@@ -14,7 +15,7 @@ namespace abarrix::reports {
 struct TablaInforme {
     QString nombre;
     QStringList columnas;
-    QList<QVariantList> filas;
+    FilasTabla filas;
 };
 
 // A chart of a filled report: its points in order, drawn by the screens where the layout has

@@ -107,7 +107,11 @@ struct LiberarLibro {
 // Writes the workbook into `archivo`. False when it cannot be written.
 bool escribirLibro(const Documento& documento, const QString& archivo, Progreso* progreso)
 {
-    std::unique_ptr<lxw_workbook, LiberarLibro> propio(workbook_new(QFile::encodeName(archivo).constData()));
+    // Rows go to a temporary file as each is finished (they are written in order), so a sheet of
+    // many rows is not held in memory; texts are then kept in their cells.
+    lxw_workbook_options opciones{};
+    opciones.constant_memory = LXW_TRUE;
+    std::unique_ptr<lxw_workbook, LiberarLibro> propio(workbook_new_opt(QFile::encodeName(archivo).constData(), &opciones));
     lxw_workbook* libro = propio.get();
     if (!libro)
         return false;
@@ -128,11 +132,11 @@ bool escribirLibro(const Documento& documento, const QString& archivo, Progreso*
         lxw_worksheet* hoja = workbook_add_worksheet(libro, nombreHoja(t.nombre).constData());
         for (int col = 0; col < t.columnas.size(); ++col)
             worksheet_write_string(hoja, 0, col, t.columnas[col].toUtf8().constData(), formatos.titulo());
-        for (int fila = 0; fila < t.filas.size(); ++fila) {
-            for (int col = 0; col < t.filas[fila].size(); ++col) {
-                const QVariant& valor = t.filas[fila][col];
-                escribir(hoja, fila + 1, col, valor, formatos.de(documento.formatos.value(t.columnas.value(col)), valor));
-            }
+        int fila = 0;
+        for (const QVariantList& valores : t.filas) {
+            ++fila;
+            for (int col = 0; col < valores.size(); ++col)
+                escribir(hoja, fila, col, valores[col], formatos.de(documento.formatos.value(t.columnas.value(col)), valores[col]));
             if (++escritas % kFilasPorAviso == 0)
                 avanzar(progreso, QStringLiteral("Escribiendo la planilla"), escritas, filas);
         }

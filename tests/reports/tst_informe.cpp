@@ -138,6 +138,11 @@ private slots:
     void gruposYTotales();
     void totalDeColumnaQueFalta();
     void nadaDeLoQueLeeQueda();
+    void porTrozos_data();
+    void porTrozos();
+    void muchasFilasPocasRetenidas();
+    void filasEmpacadas_data();
+    void filasEmpacadas();
 };
 
 void TestInforme::plantillaRota_data()
@@ -502,6 +507,138 @@ void TestInforme::nadaDeLoQueLeeQueda()
     const Documento d = llenarInforme(f.base.db(), pedidoDe(ruta, {}));
     QCOMPARE(d.html.trimmed(), QString("1/5"));  // both data sets in one snapshot
     QCOMPARE(f.base.db().scalar("select count(*) from CAJAS").toInt(), 4);
+}
+
+namespace {
+
+// Seven rows in two groups (A: 1-4, B: 5-7); the layout follows.
+const char* kSiete = R"([datos d]
+with recursive n (I) as (select 1 from RDB$DATABASE union all select I + 1 from n where I < 7)
+select iif(I < 5, 'A', 'B') as GRUPO, I, I * 1000.5 as MONTO from n order by I
+
+[formatos]
+MONTO   dinero
+
+[totales d]
+por = GRUPO
+sumar = MONTO
+
+[diseño]
+)";
+
+}  // namespace
+
+void TestInforme::porTrozos_data()
+{
+    QTest::addColumn<QString>("diseno");
+    QTest::addColumn<int>("retenidas");  // the most rows held at once, a row at a time
+    // Group headers show the group's sums before its rows; totals come before and after.
+    QTest::newRow("grupos") << "<p>{{#d_total}}{{MONTO}} ({{CUENTA}}){{/d_total}}</p>\n<table>\n{{#d_grupos}}\n"
+                               "<tr><td>{{GRUPO}} {{MONTO}} n{{CUENTA}}</td></tr>\n{{#filas}}\n<tr><td>{{I}}</td><td>{{MONTO}}</td></tr>\n"
+                               "{{/filas}}\n{{/d_grupos}}\n{{^d}}\n<tr><td>nada</td></tr>\n{{/d}}\n</table>\n{{#d_total}}{{MONTO}}{{/d_total}}\n"
+                            << 5;
+    QTest::newRow("filas") << "<table>\n{{#d}}\n<tr><td>{{I}} {{GRUPO}}</td></tr>\n{{/d}}\n</table>\n" << 1;
+    QTest::newRow("sangría y CRLF") << "<table>\r\n  {{#d}}  \r\n<tr><td>{{I}}</td></tr>\r\n\t{{/d}}\r\n</table>\r\n" << 1;
+    QTest::newRow("dos veces") << "{{#d}}\n{{I}},\n{{/d}}\n-\n{{#d_grupos}}\n{{GRUPO}}:{{#filas}}{{I}}{{/filas}};\n{{/d_grupos}}\n" << 5;
+    // Sections sharing a line, or inside another, get every row at once.
+    QTest::newRow("en una línea") << "<p>{{#d}}{{I}};{{/d}}</p>\n" << 7;
+    QTest::newRow("dentro de otra") << "{{#d_total}}\n{{#d}}\n{{I}}\n{{/d}}\n{{/d_total}}\n" << 7;
+    QTest::newRow("una dentro, otra fuera") << "{{#d_total}}{{#d}}{{I}}{{/d}}{{/d_total}}\n{{#d_grupos}}\n{{GRUPO}}\n{{/d_grupos}}\n"
+                                            << 14;
+}
+
+// However many rows a section is filled with at a time, the text is what the whole rows give.
+void TestInforme::porTrozos()
+{
+    QFETCH(QString, diseno);
+    QFETCH(int, retenidas);
+    Fixture f;
+    Informe informe(f.base.db());
+    informe.abrir(escribir(f.root.path(), "Siete.rpt", QByteArray(kSiete) + diseno.toUtf8()));
+    informe.setFilasPorTrozo(0);
+    const QString entero = informe.generar().html;
+    QCOMPARE(informe.picoFilas(), qsizetype(diseno.contains("{{#d}}") && diseno.contains("{{#d_grupos}}") ? 14 : 7));
+    QVERIFY2(entero.contains("7"), qPrintable(entero));
+    for (const int filas : {1, 2, 3, 500}) {
+        informe.setFilasPorTrozo(filas);
+        QCOMPARE(informe.generar().html, entero);
+        if (filas == 1)
+            QCOMPARE(informe.picoFilas(), qsizetype(retenidas));
+    }
+}
+
+// A report of 50,000 rows grouped by day (20 a day) holds a few hundred of them at once as values
+// of its layout, and its totals and subtotals are those of all its rows.
+void TestInforme::muchasFilasPocasRetenidas()
+{
+    Fixture f;
+    instalarPlantillas(f.root.root());
+    f.base.db().exec(R"(execute block as
+declare i integer = 0;
+begin
+  while (i < 50000) do
+  begin
+    insert into TOTOPERC (NROOPERACION, TIPOOPERACION, FECHA, SUBTOTAL, DESCUENTO, TOTAL, FORMAPAGO, TIPODOC, NRODOC, NROOPERCREDITO)
+    values (:i + 1, 0, dateadd(:i * 72 minute to timestamp '2020-01-01 00:00'), 1000 + mod(:i, 7), 0, 1000 + mod(:i, 7), 0, 1, :i + 1, 0);
+    i = i + 1;
+  end
+end)");
+    const QDateTime desde(QDate(2020, 1, 1), QTime(0, 0));
+    Informe informe(f.base.db());
+    informe.abrir(rutaPlantilla(f.root.root(), "InfVtas.rpt"));
+    const QList<ValorParametro> valores{ValorParametro::fechaHora(desde), ValorParametro::fechaHora(desde.addYears(10)),
+                                        ValorParametro::texto("TODOS"), ValorParametro::texto("Todas")};
+    for (int i = 0; i < valores.size(); ++i)
+        informe.setParametro(i, valores[i]);
+    const Documento d = informe.generar();
+    QVERIFY2(informe.picoFilas() <= 520, qPrintable(QString::number(informe.picoFilas())));
+    QCOMPARE(d.tablas[0].filas.size(), 50000);
+    const double suma = f.base.db().scalar("select sum(TOTAL) from TOTOPERC").toDouble();
+    const QString total = "<b>" + textoInforme(suma, Formato::Dinero) + "</b>";
+    QVERIFY(d.html.contains("<b>Total (50000)</b></td><td></td><td></td><td></td><td align=\"right\">" + total
+                            + "</td><td align=\"right\"><b>$ 0</b></td><td align=\"right\">" + total + "</td>"));
+    // Each of the 2,500 days with its 20 sales under its subtotal, whichever rows were filled together.
+    QCOMPARE(d.html.count("<b>Subtotal día (20)</b>"), 2500);
+    QCOMPARE(d.html.count("<b>Subtotal día ("), 2500);
+}
+
+void TestInforme::filasEmpacadas_data()
+{
+    QTest::addColumn<QVariant>("valor");
+    QTest::newRow("entero") << QVariant(-2147483647 - 1);
+    QTest::newRow("largo") << QVariant(qlonglong(9007199254740993LL));
+    QTest::newRow("real") << QVariant(-1234.5625);
+    QTest::newRow("texto") << QVariant(QString("Doña Ñusta 😀 ;\n\"x\""));
+    QTest::newRow("texto vacío") << QVariant(QString(""));
+    QTest::newRow("fecha") << QVariant(QDate(1899, 12, 30));
+    QTest::newRow("hora") << QVariant(QTime(23, 59, 59, 999));
+    QTest::newRow("fecha y hora") << QVariant(QDateTime(QDate(2026, 3, 10), QTime(9, 5, 7, 12)));
+    QTest::newRow("fecha y hora UTC") << QVariant(QDateTime(QDate(2026, 3, 10), QTime(9, 5), Qt::UTC));
+    QTest::newRow("nulo con tipo") << QVariant(QMetaType(QMetaType::Double));
+    QTest::newRow("fecha nula") << QVariant(QDate());
+    QTest::newRow("sin valor") << QVariant();
+    QTest::newRow("bytes") << QVariant(QByteArray("\0\1\2", 3));
+    QTest::newRow("corto") << QVariant::fromValue<short>(-7);
+}
+
+// A row comes back from its packing with each value of the same kind and the same value, among
+// rows of other lengths.
+void TestInforme::filasEmpacadas()
+{
+    QFETCH(QVariant, valor);
+    const QVariantList fila{QString("antes"), valor, 3};
+    FilasTabla filas{{}, fila, {valor}};
+    filas.append(fila);
+    QCOMPARE(filas.size(), 4);
+    QCOMPARE(filas[0], QVariantList());
+    QCOMPARE(filas[2].size(), 1);
+    for (const QVariantList& leida : {filas[1], filas[3], *std::next(filas.begin())}) {
+        QCOMPARE(leida.size(), 3);
+        QCOMPARE(leida[1].typeId(), valor.typeId());
+        QCOMPARE(leida[1].isNull(), valor.isNull());
+        QCOMPARE(leida[1], valor);
+        QCOMPARE(leida[2], QVariant(3));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInforme)

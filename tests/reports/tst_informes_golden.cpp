@@ -96,7 +96,15 @@ void TestInformesGolden::plantilla()
     for (ValorParametro& v : pedido.parametros)
         if (v.tipo == TipoParametro::FechaHora && v.valor.typeId() == QMetaType::QDateTime)
             v.valor = pedido.momento;
-    compararGolden(QTest::currentDataTag(), texto(llenarInforme(f.base.db(), pedido).html));
+    const QString html = llenarInforme(f.base.db(), pedido).html;
+    compararGolden(QTest::currentDataTag(), texto(html));
+    // Filled a row at a time or all rows at once, the text is the same to the byte.
+    for (const int filas : {1, 0}) {
+        Informe informe(f.base.db());
+        cargarPedido(informe, pedido);
+        informe.setFilasPorTrozo(filas);
+        QCOMPARE(informe.generar().html, html);
+    }
 }
 
 // The stock analysis of one family, as its result screen prints it.
