@@ -75,6 +75,7 @@ public:
     // InformeCancelado when `progreso` (told of the rows read) answers stop.
     Documento generar(Progreso* progreso = nullptr);
 
+private:
     // A piece of the layout: text filled at once, or a section over the rows of data set
     // `datos` (its groups when `grupos`) filled a few rows at a time.
     struct Trozo {
@@ -83,7 +84,6 @@ public:
         bool grupos = false;
     };
 
-private:
     QString sqlConFiltro(const QString& sql) const;
     TablaInforme leerDatos(const Consulta& consulta, bool porTrozos, mstch::map& contexto, Progreso* progreso);
     QList<int> mostradas(const TablaInforme& tabla) const;
