@@ -3,6 +3,7 @@
 #include "reports/CatalogoInformes.h"
 #include "reports/OpcionesInforme.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace abarrix;
@@ -47,6 +48,7 @@ private slots:
     void cuadroSaldosYCompras();
     void cuadroOficialValorizaElSiguiente();
     void ventasPorFamiliaBordes();
+    void ventasPorFamiliaSumas();
     void ventasPorFamilia();
     void familiaSinProductos();
     void ranking();
@@ -312,6 +314,50 @@ void TestCatalogoInformes::ventasPorFamiliaBordes()
     QCOMPARE(valor("0002", "DEVCRED"), 1000.0);
     QCOMPARE(valor("0003", "VTACTDO"), 2490.0 + 1000 + 500);  // 500.5 to even
     QCOMPARE(f.base.db().scalar("select count(*) from RANKFAM where CODIGO = '0004'").toInt(), 0);
+}
+
+void TestCatalogoInformes::ventasPorFamiliaSumas()
+{
+    InformesFixture f;
+    f.periodo();
+    f.producto("8010", "BOLSAS", "ABARROTES", 0, 0, 0, 0, 0, 0, 0);
+    // The first instant of the period counts; the last instant before it and the first after
+    // it do not.
+    f.operacion(20, 0, "2026-03-10 00:00:00", 1000, 0, 1000, 0, 120, 0);
+    f.linea(20, "0002", 1, 1000, 840, 700, 0);
+    f.operacion(21, 0, "2026-03-09 23:59:59", 1000, 0, 1000, 0, 121, 0);
+    f.linea(21, "0002", 1, 1000, 840, 700, 0);
+    f.operacion(22, 0, "2026-03-12 00:00:00", 1000, 0, 1000, 0, 122, 0);
+    f.linea(22, "0002", 1, 1000, 840, 700, 0);
+    // At the other register: the non-merchandise codes stay out, and two lines of 500.5 count
+    // 500 each (1,000, not the 1,001 of their sum rounded).
+    f.operacion(23, 0, "2026-03-11 09:00", 1801, 0, 1801, 0, 123, 0);
+    f.linea(23, "8000", 1, 500, 420, 0, 0);
+    f.linea(23, "8010", 1, 300, 252, 0, 0);
+    f.linea(23, "0003", 0.5, 1001, 841, 700, 0);
+    f.linea(23, "0003", 0.5, 1001, 841, 700, 0);
+    f.boleta(123, "2026-03-11 09:00", 1801, "CAJA2", 23);
+    // A return on credit, and a credit sale without a cash part with its discount.
+    f.operacion(24, 25, "2026-03-11 10:00", 2490, 0, 2490, 1, 0, 0);
+    f.linea(24, "0003", 1, 2490, 2092, 1500, 0);
+    f.operacion(25, 1, "2026-03-11 11:00", 3000, 100, 2900, 1, 124, 0);
+    f.linea(25, "0002", 3, 1000, 840, 700, 100);
+
+    const auto filas = [&] {
+        QList<QVariantList> r;
+        QSqlQuery q = f.base.db().exec("select CODIGO, VTACTDO, VTACRED, DEVCTDO, DEVCRED from RANKFAM order by CODIGO");
+        while (q.next())
+            r << QVariantList{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(),
+                              q.value(3).toDouble(), q.value(4).toDouble()};
+        return r;
+    };
+    const QVariantList bebida{"0003", 2490.0 + 1000 + 1000, 1490.0, 0.0, 2490.0};
+    QVERIFY(preparar(f, InformeCatalogo::VentasFamilia).mensaje.isEmpty());
+    QCOMPARE(filas(), (QList<QVariantList>{{"0001", 2200.0, 0.0, 1200.0, 0.0},
+                                           {"0002", 1800.0 + 1000, 2900.0, 0.0, 0.0},
+                                           bebida}));
+    QVERIFY(preparar(f, InformeCatalogo::VentasFamilia, 0, "BEBIDAS").mensaje.isEmpty());
+    QCOMPARE(filas(), QList<QVariantList>{bebida});
 }
 
 void TestCatalogoInformes::ventasPorFamilia()
