@@ -57,3 +57,37 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+SET TERM ^ ;
+
+-- The ranking of the period from FECHAINI to the whole day of FECHAFIN, of one family or (empty
+-- FAMILIA) of all: units and amounts sold (sale types 0, 1, 27, 28) less returns (3, 25), best
+-- seller first (more units, then the code, break ties). The non-merchandise codes 8000 and 8010
+-- stay out. The lines are summed by product first and the positions numbered as the rows are
+-- written (the table has no index to find a product by, so numbering them one by one afterwards
+-- read the whole table once per product).
+CREATE OR ALTER PROCEDURE GENERARANKING (FECHAINI TIMESTAMP, FECHAFIN TIMESTAMP, FAMILIA VARCHAR(25))
+AS
+BEGIN
+    DELETE FROM RANKING;
+    FAMILIA = NULLIF(TRIM(COALESCE(FAMILIA, '')), '');
+    INSERT INTO RANKING (POSICION, CODIGO, DESCRIPCION, FAMILIA, CANTIDAD, VENTA, COSTO, UTILIDAD)
+    SELECT ROW_NUMBER() OVER (ORDER BY S.VENTA DESC, S.CANTIDAD DESC, P.CODIDBASICO),
+           P.CODIDBASICO, P.DESCRIPCION, P.FAMILIA, S.CANTIDAD, S.VENTA, S.COSTO, S.VENTA - S.COSTO
+      FROM (SELECT CODIDBASICO, SUM(SIGNO * CANTIDAD) AS CANTIDAD, SUM(SIGNO * VENTA) AS VENTA,
+                   SUM(SIGNO * CANTIDAD * COSTOBRUTO) AS COSTO
+              -- The same pinned plan as the sales by family: the period's operations by date,
+              -- their lines, one sort by product.
+              FROM (SELECT X.CODIDBASICO || '' AS CODIDBASICO, IIF(T.TIPOOPERACION IN (3, 25), -1, 1) AS SIGNO,
+                           X.CANTIDAD, X.SUBTOTAL - COALESCE(X.DESCUENTO, 0) AS VENTA, X.COSTOBRUTO
+                      FROM TOTOPERC T
+                      JOIN TRXSOPER X ON X.NROOPERACION = T.NROOPERACION + 0
+                     WHERE T.FECHA >= :FECHAINI
+                       AND T.FECHA < DATEADD(1 DAY TO CAST(:FECHAFIN AS DATE))
+                       AND T.TIPOOPERACION IN (0, 1, 27, 28, 3, 25))
+             GROUP BY CODIDBASICO) S
+      JOIN MAESPRDT P ON P.CODIDBASICO = S.CODIDBASICO
+     WHERE P.CODIDBASICO NOT IN ('8000', '8010') AND (:FAMILIA IS NULL OR P.FAMILIA = :FAMILIA);
+END^
+
+SET TERM ; ^

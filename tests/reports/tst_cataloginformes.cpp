@@ -23,6 +23,17 @@ InformePreparado preparar(InformesFixture& f, InformeCatalogo id, int eleccion =
     return prepararInforme(f.ctx, id, EleccionInforme{eleccion, familia});
 }
 
+// The ranking as "position code units amount", best first.
+QList<QString> posiciones(InformesFixture& f)
+{
+    QSqlQuery q = f.base.db().exec("select POSICION, CODIGO, CANTIDAD, VENTA from RANKING order by POSICION");
+    QList<QString> orden;
+    while (q.next())
+        orden << QString("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toString())
+                     .arg(q.value(2).toDouble()).arg(q.value(3).toDouble());
+    return orden;
+}
+
 double cuadro(InformesFixture& f, const char* codigo, const char* columna)
 {
     return f.base.db().scalar(QString("select %1 from CUADRO where CODIGO = :c").arg(columna), {{"c", codigo}}).toDouble();
@@ -52,6 +63,7 @@ private slots:
     void ventasPorFamilia();
     void familiaSinProductos();
     void ranking();
+    void rankingEmpates();
     void detalleOperacion();
     void filtrosYSentinelas();
     void mensajesSinInforme_data();
@@ -396,14 +408,27 @@ void TestCatalogoInformes::ranking()
     InformesFixture f;
     f.periodo();
     preparar(f, InformeCatalogo::Ranking);
-    QSqlQuery q = f.base.db().exec("select CODIGO, CANTIDAD, VENTA from RANKING order by POSICION");
-    QList<QString> orden;
-    while (q.next())
-        orden << QString("%1 %2 %3").arg(q.value(0).toString()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble());
     // The sale at 23:59:30 of the last day is in; the return is netted; shrinkage is no sale.
-    QCOMPARE(orden, (QList<QString>{"0003 2 4980", "0002 2 1800", "0001 1 1000"}));
+    QCOMPARE(posiciones(f), (QList<QString>{"1 0003 2 4980", "2 0002 2 1800", "3 0001 1 1000"}));
     generarRanking(f.ctx, "BEBIDAS");
     QCOMPARE(f.base.db().scalar("select count(*) from RANKING").toInt(), 1);
+}
+
+void TestCatalogoInformes::rankingEmpates()
+{
+    InformesFixture f;
+    f.periodo();
+    f.producto("0004", "SAL", "ABARROTES", 100, 84, 600, 504, 5, 0, 0);
+    // Three products at 0002's amount: 0004 with more units goes first, 0001 with as many
+    // goes before it by code; a non-merchandise line worth more than all stays out.
+    f.operacion(30, 0, "2026-03-11 09:00", 7600, 0, 7600, 0, 130, 0);
+    f.linea(30, "0004", 3, 600, 504, 100, 0);
+    f.linea(30, "0001", 1, 800, 672, 300, 0);
+    f.linea(30, "8000", 1, 5000, 4200, 0, 0);
+    preparar(f, InformeCatalogo::Ranking);
+    QCOMPARE(posiciones(f), (QList<QString>{"1 0003 2 4980", "2 0004 3 1800", "3 0001 2 1800", "4 0002 2 1800"}));
+    // The amount less the costs: 1,800 − (2 × 800 − 800 returned + 300).
+    QCOMPARE(f.base.db().scalar("select UTILIDAD from RANKING where CODIGO = '0001'").toDouble(), 1800.0 - 1100);
 }
 
 void TestCatalogoInformes::detalleOperacion()
