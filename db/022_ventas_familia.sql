@@ -38,12 +38,10 @@ BEGIN
                                    IIF(MOD(FLOOR(TOTAL * 2 + 0.5), 2) = 0, FLOOR(TOTAL * 2 + 0.5) / 2,
                                        IIF(MOD(FLOOR(TOTAL * 2 + 0.5), 4) IN (1, -3), (FLOOR(TOTAL * 2 + 0.5) - 1) / 2, (FLOOR(TOTAL * 2 + 0.5) + 1) / 2)),
                                    FLOOR(TOTAL + 0.5))) + 0e0 AS TOTAL
-                      -- The plan is pinned whatever the index statistics say: the operations
-                      -- of the period by date, then their lines (the "+ 0" keeps the engine
-                      -- from walking every line and looking its operation up), and the lines
-                      -- sorted by product ("|| ''" keeps it from walking them all in product
-                      -- order to spare the sort).
-                      FROM (SELECT X.CODIDBASICO || '' AS CODIDBASICO, T.TIPOOPERACION, T.FORMAPAGO,
+                      -- The operations of the period by date, then their lines, whatever the
+                      -- index statistics say: the "+ 0" keeps the engine from walking every line
+                      -- (in product order, to spare the sort) and looking its operation up.
+                      FROM (SELECT X.CODIDBASICO, T.TIPOOPERACION, T.FORMAPAGO,
                                    COALESCE(T.NROOPERCREDITO, 0) AS CONTADO,
                                    COALESCE(X.CANTIDAD * X.PRECIOVENTA - X.DESCUENTO, 0) AS TOTAL
                               FROM TOTOPERC T
@@ -76,9 +74,8 @@ BEGIN
            P.CODIDBASICO, P.DESCRIPCION, P.FAMILIA, S.CANTIDAD, S.VENTA, S.COSTO, S.VENTA - S.COSTO
       FROM (SELECT CODIDBASICO, SUM(SIGNO * CANTIDAD) AS CANTIDAD, SUM(SIGNO * VENTA) AS VENTA,
                    SUM(SIGNO * CANTIDAD * COSTOBRUTO) AS COSTO
-              -- The same pinned plan as the sales by family: the period's operations by date,
-              -- their lines, one sort by product.
-              FROM (SELECT X.CODIDBASICO || '' AS CODIDBASICO, IIF(T.TIPOOPERACION IN (3, 25), -1, 1) AS SIGNO,
+              -- As in the sales by family: the period's operations by date, then their lines.
+              FROM (SELECT X.CODIDBASICO, IIF(T.TIPOOPERACION IN (3, 25), -1, 1) AS SIGNO,
                            X.CANTIDAD, X.SUBTOTAL - COALESCE(X.DESCUENTO, 0) AS VENTA, X.COSTOBRUTO
                       FROM TOTOPERC T
                       JOIN TRXSOPER X ON X.NROOPERACION = T.NROOPERACION + 0
