@@ -366,10 +366,21 @@ void Informe_VentasFamilia(benchmark::State& state)
         familiaFilaAFila);
 }
 
+// The ranking of every family, as its button prepares it; no row-by-row way to compare with.
+void Informe_Ranking(benchmark::State& state)
+{
+    TiendaInformes& t = tiendaInformes();
+    t.periodo(int(state.range(0)));
+    bench::RatioToBaseline ratio(state);
+    for (auto _ : state)
+        reports::generarRanking(t.tienda.ctx, QString::fromLatin1(reports::kFamiliaTodas));
+}
+
 }  // namespace
 
 BENCHMARK(Informe_Cuadro)->ArgName("dias")->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Informe_VentasFamilia)->ArgName("dias")->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Informe_Ranking)->ArgName("dias")->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace {
 

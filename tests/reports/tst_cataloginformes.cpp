@@ -3,6 +3,7 @@
 #include "reports/CatalogoInformes.h"
 #include "reports/OpcionesInforme.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace abarrix;
@@ -20,6 +21,17 @@ InformePreparado preparar(InformesFixture& f, InformeCatalogo id, int eleccion =
                           const QString& familia = QString::fromLatin1(kFamiliaTodas))
 {
     return prepararInforme(f.ctx, id, EleccionInforme{eleccion, familia});
+}
+
+// The ranking as "position code units amount", best first.
+QList<QString> posiciones(InformesFixture& f)
+{
+    QSqlQuery q = f.base.db().exec("select POSICION, CODIGO, CANTIDAD, VENTA from RANKING order by POSICION");
+    QList<QString> orden;
+    while (q.next())
+        orden << QString("%1 %2 %3 %4").arg(q.value(0).toInt()).arg(q.value(1).toString())
+                     .arg(q.value(2).toDouble()).arg(q.value(3).toDouble());
+    return orden;
 }
 
 double cuadro(InformesFixture& f, const char* codigo, const char* columna)
@@ -47,9 +59,11 @@ private slots:
     void cuadroSaldosYCompras();
     void cuadroOficialValorizaElSiguiente();
     void ventasPorFamiliaBordes();
+    void ventasPorFamiliaSumas();
     void ventasPorFamilia();
     void familiaSinProductos();
     void ranking();
+    void rankingEmpates();
     void detalleOperacion();
     void filtrosYSentinelas();
     void mensajesSinInforme_data();
@@ -314,6 +328,50 @@ void TestCatalogoInformes::ventasPorFamiliaBordes()
     QCOMPARE(f.base.db().scalar("select count(*) from RANKFAM where CODIGO = '0004'").toInt(), 0);
 }
 
+void TestCatalogoInformes::ventasPorFamiliaSumas()
+{
+    InformesFixture f;
+    f.periodo();
+    f.producto("8010", "BOLSAS", "ABARROTES", 0, 0, 0, 0, 0, 0, 0);
+    // The first instant of the period counts; the last instant before it and the first after
+    // it do not.
+    f.operacion(20, 0, "2026-03-10 00:00:00", 1000, 0, 1000, 0, 120, 0);
+    f.linea(20, "0002", 1, 1000, 840, 700, 0);
+    f.operacion(21, 0, "2026-03-09 23:59:59", 1000, 0, 1000, 0, 121, 0);
+    f.linea(21, "0002", 1, 1000, 840, 700, 0);
+    f.operacion(22, 0, "2026-03-12 00:00:00", 1000, 0, 1000, 0, 122, 0);
+    f.linea(22, "0002", 1, 1000, 840, 700, 0);
+    // At the other register: the non-merchandise codes stay out, and two lines of 500.5 count
+    // 500 each (1,000, not the 1,001 of their sum rounded).
+    f.operacion(23, 0, "2026-03-11 09:00", 1801, 0, 1801, 0, 123, 0);
+    f.linea(23, "8000", 1, 500, 420, 0, 0);
+    f.linea(23, "8010", 1, 300, 252, 0, 0);
+    f.linea(23, "0003", 0.5, 1001, 841, 700, 0);
+    f.linea(23, "0003", 0.5, 1001, 841, 700, 0);
+    f.boleta(123, "2026-03-11 09:00", 1801, "CAJA2", 23);
+    // A return on credit, and a credit sale without a cash part with its discount.
+    f.operacion(24, 25, "2026-03-11 10:00", 2490, 0, 2490, 1, 0, 0);
+    f.linea(24, "0003", 1, 2490, 2092, 1500, 0);
+    f.operacion(25, 1, "2026-03-11 11:00", 3000, 100, 2900, 1, 124, 0);
+    f.linea(25, "0002", 3, 1000, 840, 700, 100);
+
+    const auto filas = [&] {
+        QList<QVariantList> r;
+        QSqlQuery q = f.base.db().exec("select CODIGO, VTACTDO, VTACRED, DEVCTDO, DEVCRED from RANKFAM order by CODIGO");
+        while (q.next())
+            r << QVariantList{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(),
+                              q.value(3).toDouble(), q.value(4).toDouble()};
+        return r;
+    };
+    const QVariantList bebida{"0003", 2490.0 + 1000 + 1000, 1490.0, 0.0, 2490.0};
+    QVERIFY(preparar(f, InformeCatalogo::VentasFamilia).mensaje.isEmpty());
+    QCOMPARE(filas(), (QList<QVariantList>{{"0001", 2200.0, 0.0, 1200.0, 0.0},
+                                           {"0002", 1800.0 + 1000, 2900.0, 0.0, 0.0},
+                                           bebida}));
+    QVERIFY(preparar(f, InformeCatalogo::VentasFamilia, 0, "BEBIDAS").mensaje.isEmpty());
+    QCOMPARE(filas(), QList<QVariantList>{bebida});
+}
+
 void TestCatalogoInformes::ventasPorFamilia()
 {
     InformesFixture f;
@@ -350,14 +408,27 @@ void TestCatalogoInformes::ranking()
     InformesFixture f;
     f.periodo();
     preparar(f, InformeCatalogo::Ranking);
-    QSqlQuery q = f.base.db().exec("select CODIGO, CANTIDAD, VENTA from RANKING order by POSICION");
-    QList<QString> orden;
-    while (q.next())
-        orden << QString("%1 %2 %3").arg(q.value(0).toString()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble());
     // The sale at 23:59:30 of the last day is in; the return is netted; shrinkage is no sale.
-    QCOMPARE(orden, (QList<QString>{"0003 2 4980", "0002 2 1800", "0001 1 1000"}));
+    QCOMPARE(posiciones(f), (QList<QString>{"1 0003 2 4980", "2 0002 2 1800", "3 0001 1 1000"}));
     generarRanking(f.ctx, "BEBIDAS");
     QCOMPARE(f.base.db().scalar("select count(*) from RANKING").toInt(), 1);
+}
+
+void TestCatalogoInformes::rankingEmpates()
+{
+    InformesFixture f;
+    f.periodo();
+    f.producto("0004", "SAL", "ABARROTES", 100, 84, 600, 504, 5, 0, 0);
+    // Three products at 0002's amount: 0004 with more units goes first, 0001 with as many
+    // goes before it by code; a non-merchandise line worth more than all stays out.
+    f.operacion(30, 0, "2026-03-11 09:00", 7600, 0, 7600, 0, 130, 0);
+    f.linea(30, "0004", 3, 600, 504, 100, 0);
+    f.linea(30, "0001", 1, 800, 672, 300, 0);
+    f.linea(30, "8000", 1, 5000, 4200, 0, 0);
+    preparar(f, InformeCatalogo::Ranking);
+    QCOMPARE(posiciones(f), (QList<QString>{"1 0003 2 4980", "2 0004 3 1800", "3 0001 2 1800", "4 0002 2 1800"}));
+    // The amount less the costs: 1,800 − (2 × 800 − 800 returned + 300).
+    QCOMPARE(f.base.db().scalar("select UTILIDAD from RANKING where CODIGO = '0001'").toDouble(), 1800.0 - 1100);
 }
 
 void TestCatalogoInformes::detalleOperacion()
