@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 #include <QWindow>
 
@@ -22,6 +24,8 @@ TPreparaDemo::TPreparaDemo(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     ui->setupUi(this);
     // No close button: the work cannot be stopped half-way from here.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 TPreparaDemo::~TPreparaDemo() = default;
