@@ -1,12 +1,8 @@
-#include "TestSupport.h"
+#include "TiendaDemo.h"
 
-#include "catalogue/Demo.h"
 #include "catalogue/DemoHistoria.h"
 #include "foundation/APICaja.h"
-#include "foundation/AppContext.h"
 #include "foundation/Progreso.h"
-#include "foundation/Settings.h"
-#include "foundation/Startup.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -23,25 +19,6 @@ namespace {
 // transfers, debt payments, returns, shrinkage, invoices paid from the drawer).
 constexpr int kDias = 12;
 
-// The sample shop of a register, before its history.
-struct Tienda {
-    test::TempDataRoot root;
-    test::TestDatabase base{root.path() + QStringLiteral("/demo.fdb")};
-    test::ScriptedPrompter prompter;
-    AppContext ctx{root.root(), base.db(), prompter};
-    QDate hoy = QDate::currentDate();
-
-    Tienda()
-    {
-        Database& db = base.db();
-        demo::llenarTienda(db, [](const QString& clave) { return clave; });
-        ctx.CajaActual = RegistrarCaja(db, QStringLiteral("PCDEMO"));
-        ctx.NumeroCajaActual = CajaPorNombre(db, ctx.CajaActual)->numero;
-        SembrarCorrelativos(db, ctx.CajaActual);
-        ActualizaVarios(ctx);
-    }
-};
-
 QString texto(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -57,7 +34,7 @@ QString texto(const QVariant& v)
 // What the history left, read through a connection of its own (so only what was committed):
 // per day, counted back from today, each journal's rows, sums and first and last moments; then
 // the shop's standing at the end.
-QStringList resumen(const Tienda& t)
+QStringList resumen(const test::TiendaDemo& t)
 {
     Database db(QStringLiteral("resumen"));
     db.open(t.base.params());
@@ -197,7 +174,7 @@ private slots:
 // same days at the same moments, with the same amounts.
 void TestDemoHistoria::mismaHistoria()
 {
-    Tienda t;
+    test::TiendaDemo t;
     Avances avances(-1);
     QVERIFY(demo::generarHistoria(t.ctx, t.hoy, kDias, &avances));
     const QStringList obtenido = resumen(t);
@@ -231,7 +208,7 @@ void TestDemoHistoria::diasEnteros()
     QFETCH(int, falla);
     const QStringList referencia = golden();
     const int dias = falla ? diasAntesDeOperacion(referencia, falla) : alto;
-    Tienda t;
+    test::TiendaDemo t;
     if (falla)
         fallaEnOperacion(t.base.db(), falla);
     Avances avances(alto);

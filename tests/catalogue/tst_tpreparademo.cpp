@@ -1,9 +1,12 @@
 #include "catalogue/DemoHistoria.h"
 #include "catalogue/ui/TPreparaDemo.h"
+#include "platform/TerminationSignals.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+
+#include <csignal>
 
 using namespace abarrix;
 
@@ -26,6 +29,15 @@ private slots:
         QCOMPARE(avance->value(), 12);
         QVERIFY(!ventana.close());
         QVERIFY(ventana.isVisible());
+    }
+
+    // The PC shutting down stops the work after the day it is on (last: it stays asked).
+    void seDetieneAlTerminar()
+    {
+        TPreparaDemo ventana;
+        QVERIFY(ventana.avanzar(demo::kPreparandoDemo, 3, 90));
+        platform::TerminationSignals::request(SIGTERM);
+        QVERIFY(!ventana.avanzar(demo::kPreparandoDemo, 4, 90));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "catalogue/ui/TPreparaDemo.h"
 
+#include "platform/TerminationSignals.h"
 #include "ui_TPreparaDemo.h"
 
 #include <QCloseEvent>
@@ -46,7 +47,8 @@ bool TPreparaDemo::avanzar(const QString& etapa, qint64 hecho, qint64 total)
         }
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return true;
+    // Asked to end (the PC shutting down, Ctrl+C): no more days, so the program ends in order.
+    return !platform::TerminationSignals::wasRequested();
 }
 
 void TPreparaDemo::closeEvent(QCloseEvent* event)
