@@ -12,6 +12,7 @@
 #include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
 #include "foundation/Money.h"
+#include "foundation/Progreso.h"
 #include "foundation/Prompter.h"
 #include "foundation/Rut.h"
 #include "foundation/Settings.h"
@@ -104,19 +105,35 @@ public:
     // that tells nobody.
     Historia(const AppContext& ctx, const QDate& hoy) : m_ctx(ctx.root, ctx.db, m_silencio), m_db(ctx.db), m_hoy(hoy)
     {
-        ActualizaVarios(m_ctx);
         m_ctx.CajaActual = ctx.CajaActual;
         m_ctx.NumeroCajaActual = ctx.NumeroCajaActual;
         m_ctx.UsuarioActual = m_ctx.UsuarioAutoriza = kUsuario;
     }
 
-    void generar(int dias)
+    // Writes the history: the set-up first, then each day in a transaction of its own. Throws
+    // DbError, having rolled back the day it failed in.
+    void generar(int dias, Progreso* progreso)
     {
-        clientesYProveedores();
+        ActualizaVarios(m_ctx);
+        {
+            Transaction t(m_db);
+            clientesYProveedores();
+            t.commit();
+        }
         leerProductos();
-        for (int d = dias; d >= 1; --d)
-            dia(m_hoy.addDays(-d), d);
+        for (int hechos = 0; hechos < dias; ++hechos) {
+            if (progreso && !progreso->avanzar(kPreparandoDemo, hechos, dias))
+                return;
+            Transaction t(m_db);
+            dia(m_hoy.addDays(hechos - dias), dias - hechos);
+            t.commit();
+            ++m_diasEscritos;
+        }
+        if (progreso)
+            progreso->avanzar(kPreparandoDemo, dias, dias);
     }
+
+    int diasEscritos() const { return m_diasEscritos; }
 
 private:
     void clientesYProveedores();
@@ -141,6 +158,7 @@ private:
     QList<ProductoHistoria> m_productos;
     QStringList m_clientes;
     QStringList m_proveedores;
+    int m_diasEscritos = 0;
 };
 
 void Historia::clientesYProveedores()
@@ -335,9 +353,7 @@ void Historia::compra(const QDateTime& momento, TipoCompra tipo, int lineas)
     cabecera.impuesto = signo * money::round(documento.impuestos());
     if (!documento.grabar(cabecera))
         throw fallo(QStringLiteral("No se pudo registrar la compra de ejemplo"));
-    Transaction t(m_db);
     fechar(momento);
-    t.commit();
 }
 
 void Historia::pagoDeuda(const QDateTime& momento, const QString& rut)
@@ -348,9 +364,7 @@ void Historia::pagoDeuda(const QDateTime& momento, const QString& rut)
         return;
     RegistrarPagoDeuda(m_ctx, rut, TipoDeuda::Boleta, money::round(boleta / 2),
                        RecalcularDeudaLibreta(m_db, rut, m_ctx.DeudaPrecioActual));
-    Transaction t(m_db);
     fechar(momento);
-    t.commit();
 }
 
 void Historia::caja(const QDateTime& momento, int codigo, const QString& causa, double monto)
@@ -381,9 +395,20 @@ void Historia::fechar(const QDateTime& momento)
 
 }  // namespace
 
-void generarHistoria(AppContext& ctx, const QDate& hoy, int dias)
+bool generarHistoria(AppContext& ctx, const QDate& hoy, int dias, Progreso* progreso)
 {
-    Historia(ctx, hoy).generar(dias);
+    Historia historia(ctx, hoy);
+    try {
+        historia.generar(dias, progreso);
+        return true;
+    } catch (const DbError& e) {
+        ctx.prompter.error(QStringLiteral("No se pudo preparar toda la historia de la tienda de demostración; "
+                                          "quedaron grabados %1 de %2 días, y la tienda se puede usar así.\n%3")
+                               .arg(historia.diasEscritos())
+                               .arg(dias)
+                               .arg(e.message()));
+        return false;
+    }
 }
 
 }  // namespace abarrix::demo

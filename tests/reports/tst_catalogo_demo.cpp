@@ -1,15 +1,11 @@
 // Every report of the three report menus on the sample shop with its generated history, as
 // `abarrix --demo` opens it: each gives its report with something in it, and each report can be
 // saved as PDF and as a spreadsheet; the cash report of a day adds up the cash journal.
-#include "TestSupport.h"
+#include "TiendaDemo.h"
 
-#include "catalogue/Demo.h"
 #include "catalogue/DemoHistoria.h"
 #include "data/Database.h"
-#include "foundation/APICaja.h"
 #include "foundation/AppContext.h"
-#include "foundation/Settings.h"
-#include "foundation/Startup.h"
 #include "reports/CatalogoInformes.h"
 #include "reports/OpcionesInforme.h"
 #include "reports/Xlsx.h"
@@ -28,22 +24,10 @@ namespace {
 constexpr int kDias = 12;
 
 // The sample shop of a register "CAJA1" with the last kDias days of history, built once.
-struct TiendaDemo {
-    test::TempDataRoot root;
-    test::TestDatabase base{root.path() + QStringLiteral("/demo.fdb")};
-    test::ScriptedPrompter prompter;
-    AppContext ctx{root.root(), base.db(), prompter};
-    QDate hoy = QDate::currentDate();
-
+struct TiendaDemo : test::TiendaDemo {
     TiendaDemo()
     {
-        Database& db = base.db();
         instalarPlantillas(root.root());
-        demo::llenarTienda(db, [](const QString& clave) { return clave; });
-        ctx.CajaActual = RegistrarCaja(db, QStringLiteral("PCDEMO"));
-        ctx.NumeroCajaActual = CajaPorNombre(db, ctx.CajaActual)->numero;
-        SembrarCorrelativos(db, ctx.CajaActual);
-        ActualizaVarios(ctx);
         demo::generarHistoria(ctx, hoy, kDias);
     }
 

@@ -20,6 +20,7 @@
 #include "reports/ui/InformeLineaQt.h"
 #include "foundation/Startup.h"
 #include "admin/ui/RecargaAjustes.h"
+#include "catalogue/ui/TPreparaDemo.h"
 #include "foundation/ui/GuardedApplication.h"
 #include "foundation/ui/Idioma.h"
 #include "foundation/ui/QtApplicationFonts.h"
@@ -137,8 +138,12 @@ int main(int argc, char* argv[])
             demo::prepararConfig(ctx.root.configIni());
         ActualizaVarios(ctx);
         envioSii = IniciarBoletaElectronica(ctx);
-        if (demoNueva)
-            demo::generarHistoria(ctx, QDate::currentDate());
+        if (demoNueva) {
+            // Some time of writing: a window shows the program at work; a failure is told and the
+            // shop opens with the days written.
+            TPreparaDemo preparando;
+            demo::generarHistoria(ctx, QDate::currentDate(), demo::kDiasHistoria, &preparando);
+        }
         // A new database starts with the owner's account, its password a setting.
         IniFile config(ctx.root.configIni());
         config.load();
