@@ -1,8 +1,7 @@
--- The merchandise table without ordering the period's stock movements: each product's first and
--- last balance is found through its own movements by day (this index for the last), and the
--- period's sales lines are reached from its operations.
-
-CREATE DESCENDING INDEX IX_TRXSTOCK_CODIDBASICO_DESC ON TRXSTOCK (CODIDBASICO, FECHA);
+-- The merchandise table without ordering every movement of the period: the movements' units are
+-- summed by product and type, each product's first and last balance is then read from its first
+-- and last day's few movements (by product and day), and the sales lines are reached from the
+-- period's operations and rounded where they are summed.
 
 SET TERM ^ ;
 
@@ -52,22 +51,7 @@ BEGIN
                        COALESCE(COSTONETO, 0) AS PC, COALESCE(PRECIONETO, 0) AS PV,
                        IIF(COALESCE(EXISTPCOSTO, 0) <> 0, EXISTPCOSTO, COALESCE(COSTONETO, 0)) AS VALC,
                        IIF(COALESCE(EXISTPCOSTO, 0) <> 0, COALESCE(EXISTPVENTA, 0), COALESCE(PRECIONETO, 0)) AS VALV,
-                       -- The first and the last movement of the period: down the product's
-                       -- movements by day, one way and the other, then within that day by time.
-                       (SELECT FIRST 1 COALESCE(T.STOCKINI, 0) FROM TRXSTOCK T
-                         WHERE T.CODIDBASICO = MAESPRDT.CODIDBASICO
-                           AND T.FECHA = (SELECT FIRST 1 U.FECHA FROM TRXSTOCK U
-                                           WHERE U.CODIDBASICO = MAESPRDT.CODIDBASICO
-                                             AND U.FECHA >= :DESDE AND U.FECHA < :HASTA
-                                           ORDER BY U.CODIDBASICO, U.FECHA)
-                         ORDER BY T.HORA, T.RDB$DB_KEY) AS SALDOANT,
-                       (SELECT FIRST 1 COALESCE(T.STOCKFIN, 0) FROM TRXSTOCK T
-                         WHERE T.CODIDBASICO = MAESPRDT.CODIDBASICO
-                           AND T.FECHA = (SELECT FIRST 1 U.FECHA FROM TRXSTOCK U
-                                           WHERE U.CODIDBASICO = MAESPRDT.CODIDBASICO
-                                             AND U.FECHA >= :DESDE AND U.FECHA < :HASTA
-                                           ORDER BY U.CODIDBASICO DESC, U.FECHA DESC)
-                         ORDER BY T.HORA DESC, T.RDB$DB_KEY DESC) AS SALDOPROX,
+                       CAST(NULL AS DOUBLE PRECISION) AS SALDOANT, CAST(NULL AS DOUBLE PRECISION) AS SALDOPROX,
                        CAST(NULL AS DOUBLE PRECISION) AS SALDOTIENDA,
                        CAST(NULL AS DOUBLE PRECISION) AS VENTAS, CAST(NULL AS DOUBLE PRECISION) AS COMPRAS,
                        CAST(NULL AS DOUBLE PRECISION) AS MERMAS, CAST(NULL AS DOUBLE PRECISION) AS ENTRADAS,
@@ -77,27 +61,40 @@ BEGIN
                   FROM MAESPRDT
                  WHERE CODIDBASICO NOT IN ('8000', '8010')
                 UNION ALL
-                -- Units of the period's stock movements by kind.
-                SELECT CODIDBASICO, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-                       SUM(CASE WHEN TIPOOPERACION IN (0, 1, 27, 28) THEN CANTIDAD
-                                WHEN TIPOOPERACION IN (3, 25) THEN -CANTIDAD ELSE 0 END),
-                       SUM(IIF(TIPOOPERACION = 8, CANTIDAD, 0)),
-                       SUM(IIF(TIPOOPERACION IN (2, 12), CANTIDAD, 0)),
-                       SUM(CASE WHEN TIPOOPERACION = 10 THEN CANTIDAD
-                                WHEN TIPOOPERACION = 9 THEN COALESCE(STOCKFIN, 0) - COALESCE(STOCKINI, 0)
-                                ELSE 0 END),
-                       SUM(IIF(TIPOOPERACION IN (4, 5, 11), CANTIDAD, 0)), NULL, NULL, NULL, NULL
-                  FROM TRXSTOCK
-                 WHERE FECHA >= :DESDE AND FECHA < :HASTA
-                 GROUP BY CODIDBASICO
-                 -- The period's rows read in place and sorted once; walking the code index
-                 -- instead jumps to every row's page in turn.
-                 PLAN (TRXSTOCK INDEX (IX_TRXSTOCK_FECHA))
+                -- Units of the period's stock movements by kind, summed by product and type
+                -- first so that each movement is only added up once; the first and the last
+                -- balance from the first and the last day's movements in time order.
+                SELECT CODIDBASICO, 0, NULL, NULL, NULL, NULL, NULL,
+                       (SELECT FIRST 1 COALESCE(T.STOCKINI, 0) FROM TRXSTOCK T
+                         WHERE T.CODIDBASICO = M.CODIDBASICO AND T.FECHA = M.PRIMERDIA
+                         ORDER BY T.HORA, T.RDB$DB_KEY),
+                       (SELECT FIRST 1 COALESCE(T.STOCKFIN, 0) FROM TRXSTOCK T
+                         WHERE T.CODIDBASICO = M.CODIDBASICO AND T.FECHA = M.ULTIMODIA
+                         ORDER BY T.HORA DESC, T.RDB$DB_KEY DESC),
+                       NULL, VENTAS, COMPRAS, MERMAS, ENTRADAS, SALIDAS, NULL, NULL, NULL, NULL
+                  FROM (SELECT CODIDBASICO, MIN(PRIMERDIA) AS PRIMERDIA, MAX(ULTIMODIA) AS ULTIMODIA,
+                               SUM(CASE WHEN TIPOOPERACION IN (0, 1, 27, 28) THEN UNIDADES
+                                        WHEN TIPOOPERACION IN (3, 25) THEN -UNIDADES ELSE 0 END) AS VENTAS,
+                               SUM(IIF(TIPOOPERACION = 8, UNIDADES, 0)) AS COMPRAS,
+                               SUM(IIF(TIPOOPERACION IN (2, 12), UNIDADES, 0)) AS MERMAS,
+                               SUM(CASE WHEN TIPOOPERACION = 10 THEN UNIDADES
+                                        WHEN TIPOOPERACION = 9 THEN TRASPASADAS
+                                        ELSE 0 END) AS ENTRADAS,
+                               SUM(IIF(TIPOOPERACION IN (4, 5, 11), UNIDADES, 0)) AS SALIDAS
+                          FROM (SELECT CODIDBASICO, TIPOOPERACION, MIN(FECHA) AS PRIMERDIA, MAX(FECHA) AS ULTIMODIA,
+                                       SUM(CANTIDAD) AS UNIDADES,
+                                       SUM(IIF(TIPOOPERACION = 9, COALESCE(STOCKFIN, 0) - COALESCE(STOCKINI, 0), 0)) AS TRASPASADAS
+                                  FROM TRXSTOCK
+                                 WHERE FECHA >= :DESDE AND FECHA < :HASTA
+                                 GROUP BY CODIDBASICO, TIPOOPERACION
+                                 -- The period's rows read in place and sorted once; walking the
+                                 -- code index instead jumps to every row's page in turn.
+                                 PLAN (TRXSTOCK INDEX (IX_TRXSTOCK_FECHA)))
+                         GROUP BY CODIDBASICO) M
                 UNION ALL
-                -- Values in whole pesos: sales and returns at the lines' net prices and costs;
-                -- shrinkage (2) and returns to suppliers (ESCOMPRA <> 0) lower the stock value,
-                -- purchases raise it; a product that did not move opens and closes at its shop
-                -- stock in whole units. Each line's value is rounded once, where IIF picks it.
+                -- Values in whole pesos: returns to suppliers (ESCOMPRA <> 0) lower the stock
+                -- value, purchases raise it; a product that did not move opens and closes at its
+                -- shop stock in whole units. Each line's value is rounded once, where IIF picks it.
                 SELECT CODIGO, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
                        MAX(IIF(CLASE = 'S', COSTO, NULL)), NULL, NULL, NULL, NULL, NULL,
                        SUM(IIF(CLASE = 'V', SIGNO * COSTO, 0)), SUM(IIF(CLASE = 'V', SIGNO * VENTA, 0)),
@@ -105,37 +102,63 @@ BEGIN
                   FROM (SELECT CODIGO, CLASE, SIGNO,
                                -- Whole pesos with halves to the even neighbour, as the program rounds
                                -- money: a value within rounding noise of a half counts as that half
-                               -- (2.675 * 100 may come out as 267.4999...); H = FLOOR(V * 2 + 0.5) is
-                               -- twice that half. Written out: a function call per line cost more
+                               -- (2.675 * 100 may come out as 267.4999...). H = FLOOR(V * 2 + 0.5) is
+                               -- twice the nearest multiple of a half: when even, V rounds to H / 2
+                               -- whether in the noise or not, so only an odd H (near a half) needs
+                               -- the noise test. Written out: a function call per line cost more
                                -- than the sums. Adding zero turns a negative zero into zero.
-                               IIF(ABS(COSTO - FLOOR(COSTO * 2 + 0.5) / 2) < 1e-9 * MAXVALUE(1, ABS(COSTO)),
-                                   IIF(MOD(FLOOR(COSTO * 2 + 0.5), 2) = 0, FLOOR(COSTO * 2 + 0.5) / 2,
-                                       IIF(MOD(FLOOR(COSTO * 2 + 0.5), 4) IN (1, -3), (FLOOR(COSTO * 2 + 0.5) - 1) / 2, (FLOOR(COSTO * 2 + 0.5) + 1) / 2)),
-                                   FLOOR(COSTO + 0.5)) + 0e0 AS COSTO,
-                               IIF(ABS(VENTA - FLOOR(VENTA * 2 + 0.5) / 2) < 1e-9 * MAXVALUE(1, ABS(VENTA)),
-                                   IIF(MOD(FLOOR(VENTA * 2 + 0.5), 2) = 0, FLOOR(VENTA * 2 + 0.5) / 2,
-                                       IIF(MOD(FLOOR(VENTA * 2 + 0.5), 4) IN (1, -3), (FLOOR(VENTA * 2 + 0.5) - 1) / 2, (FLOOR(VENTA * 2 + 0.5) + 1) / 2)),
-                                   FLOOR(VENTA + 0.5)) + 0e0 AS VENTA
-                  FROM (SELECT X.CODIDBASICO AS CODIGO, IIF(T.TIPOOPERACION = 2, 'K', 'V') AS CLASE,
-                               IIF(T.TIPOOPERACION IN (3, 25, 2), -1, 1) AS SIGNO,
-                               X.CANTIDAD * X.COSTONETO AS COSTO, X.CANTIDAD * X.PRECIONETO AS VENTA
-                          FROM TOTOPERC T
-                          JOIN TRXSOPER X ON X.NROOPERACION = T.NROOPERACION
-                         WHERE T.FECHA >= :DESDE AND T.FECHA < :HASTA
-                           AND T.TIPOOPERACION IN (0, 1, 27, 28, 3, 25, 2)
-                        -- From the period's operations to their lines: left alone, the engine
-                        -- reads every line ever sold and looks up its operation.
-                        PLAN JOIN (T INDEX (IX_TOTOPERC_FECHA), X INDEX (IX_TRXSOPER_NROOPERACION))
-                        UNION ALL
-                        SELECT L.CODIDBASICO, 'K', IIF(D.ESCOMPRA <> 0, -1, 1), L.CANTIDAD * L.COSTONETO,
+                               IIF(MOD(FLOOR(COSTO * 2 + 0.5), 2) = 0, FLOOR(COSTO * 2 + 0.5) / 2,
+                                   IIF(ABS(COSTO - FLOOR(COSTO * 2 + 0.5) / 2) < 1e-9 * MAXVALUE(1, ABS(COSTO)),
+                                       IIF(MOD(FLOOR(COSTO * 2 + 0.5), 4) IN (1, -3), (FLOOR(COSTO * 2 + 0.5) - 1) / 2, (FLOOR(COSTO * 2 + 0.5) + 1) / 2),
+                                       FLOOR(COSTO + 0.5))) + 0e0 AS COSTO,
+                               IIF(MOD(FLOOR(VENTA * 2 + 0.5), 2) = 0, FLOOR(VENTA * 2 + 0.5) / 2,
+                                   IIF(ABS(VENTA - FLOOR(VENTA * 2 + 0.5) / 2) < 1e-9 * MAXVALUE(1, ABS(VENTA)),
+                                       IIF(MOD(FLOOR(VENTA * 2 + 0.5), 4) IN (1, -3), (FLOOR(VENTA * 2 + 0.5) - 1) / 2, (FLOOR(VENTA * 2 + 0.5) + 1) / 2),
+                                       FLOOR(VENTA + 0.5))) + 0e0 AS VENTA
+                  FROM (
+                        SELECT L.CODIDBASICO AS CODIGO, 'K' AS CLASE, IIF(D.ESCOMPRA <> 0, -1, 1) AS SIGNO,
+                               L.CANTIDAD * L.COSTONETO AS COSTO,
                                IIF(COALESCE(L.PVENTAAUX, 0) <> 0, L.CANTIDAD * L.PVENTAAUX,
-                                   L.CANTIDAD * L.COSTONETO * (1 + COALESCE(L.MARGEN, 0) / 100))
+                                   L.CANTIDAD * L.COSTONETO * (1 + COALESCE(L.MARGEN, 0) / 100)) AS VENTA
                           FROM COMPRAS D
                           JOIN PRODCOMP L ON L.NRODOCUMENTO = D.NRODOC
                          WHERE D.FECHA >= :DESDE AND D.FECHA < :HASTA
                         UNION ALL
                         SELECT CODIDBASICO, 'S', 1, COALESCE(ACTUALNEGOCIO, 0), NULL
                           FROM MAESTOCK))
+                 GROUP BY CODIGO
+                UNION ALL
+                -- Sales and returns at the lines' net prices and costs; shrinkage (2) lowers the
+                -- stock value. Each line's value in whole pesos as above, written out here once
+                -- more: passing 600,000 lines through that union cost more than the rounding.
+                SELECT CODIGO, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+                       SUM(IIF(TIPO = 2, 0, SIGNO * COSTO)), SUM(IIF(TIPO = 2, 0, SIGNO * VENTA)),
+                       SUM(IIF(TIPO = 2, -COSTO, 0)), SUM(IIF(TIPO = 2, -VENTA, 0))
+                  FROM (SELECT X.CODIDBASICO AS CODIGO, T.TIPOOPERACION AS TIPO,
+                               IIF(T.TIPOOPERACION IN (3, 25), -1, 1) AS SIGNO,
+                               IIF(MOD(FLOOR(X.CANTIDAD * X.COSTONETO * 2 + 0.5), 2) = 0,
+                                   FLOOR(X.CANTIDAD * X.COSTONETO * 2 + 0.5) / 2,
+                                   IIF(ABS(X.CANTIDAD * X.COSTONETO - FLOOR(X.CANTIDAD * X.COSTONETO * 2 + 0.5) / 2)
+                                         < 1e-9 * MAXVALUE(1, ABS(X.CANTIDAD * X.COSTONETO)),
+                                       IIF(MOD(FLOOR(X.CANTIDAD * X.COSTONETO * 2 + 0.5), 4) IN (1, -3),
+                                           (FLOOR(X.CANTIDAD * X.COSTONETO * 2 + 0.5) - 1) / 2,
+                                           (FLOOR(X.CANTIDAD * X.COSTONETO * 2 + 0.5) + 1) / 2),
+                                       FLOOR(X.CANTIDAD * X.COSTONETO + 0.5))) + 0e0 AS COSTO,
+                               IIF(MOD(FLOOR(X.CANTIDAD * X.PRECIONETO * 2 + 0.5), 2) = 0,
+                                   FLOOR(X.CANTIDAD * X.PRECIONETO * 2 + 0.5) / 2,
+                                   IIF(ABS(X.CANTIDAD * X.PRECIONETO - FLOOR(X.CANTIDAD * X.PRECIONETO * 2 + 0.5) / 2)
+                                         < 1e-9 * MAXVALUE(1, ABS(X.CANTIDAD * X.PRECIONETO)),
+                                       IIF(MOD(FLOOR(X.CANTIDAD * X.PRECIONETO * 2 + 0.5), 4) IN (1, -3),
+                                           (FLOOR(X.CANTIDAD * X.PRECIONETO * 2 + 0.5) - 1) / 2,
+                                           (FLOOR(X.CANTIDAD * X.PRECIONETO * 2 + 0.5) + 1) / 2),
+                                       FLOOR(X.CANTIDAD * X.PRECIONETO + 0.5))) + 0e0 AS VENTA
+                          FROM TOTOPERC T
+                          JOIN TRXSOPER X ON X.NROOPERACION = T.NROOPERACION
+                         WHERE T.FECHA >= :DESDE AND T.FECHA < :HASTA
+                           AND T.TIPOOPERACION IN (0, 1, 27, 28, 3, 25, 2)
+                        -- From the period's operations to their lines: left alone, the engine
+                        -- reads every line ever sold and looks up its operation.
+                        PLAN JOIN (T INDEX (IX_TOTOPERC_FECHA), X INDEX (IX_TRXSOPER_NROOPERACION)))
                  GROUP BY CODIGO
               )
              GROUP BY CODIGO)
