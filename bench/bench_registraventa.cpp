@@ -133,9 +133,10 @@ void RegistraVentaLibreta20Lineas(benchmark::State& state)
     credito.TOTAL = datos.TOTALVENTA;
     credito.REPRES = QStringLiteral("Juana");
     credito.TIPOCREDITO = 1;
+    // A notebook limit no run reaches: the registration checks the debt against it.
     const auto cliente = [&credito](Database& db) {
-        db.exec(QStringLiteral("insert into MAESDEUR (ID, RUT, NOMBRE, TIPOCREDITO, ESTADOCREDITO) "
-                               "values (1, :r, 'Juana', 2, 2)"),
+        db.exec(QStringLiteral("insert into MAESDEUR (ID, RUT, NOMBRE, TIPOCREDITO, ESTADOCREDITO, DEUDAMAXLIBRETA) "
+                               "values (1, :r, 'Juana', 2, 2, 1e12)"),
                 {{QStringLiteral("r"), credito.RUT}});
         db.exec(QStringLiteral("insert into TOTDEUDA (RUT, DEUDABOLETA, DEUDALIBRETA, AUXDDLIB) values (:r, 0, 0, 0)"),
                 {{QStringLiteral("r"), credito.RUT}});
