@@ -186,11 +186,14 @@ void OprVenta::imprimirPendiente()
     m_impresionPendiente = false;
     if (!m_ctx.ImprimirBoleta || !m_impresionPermitida || !m_reciboNecesario || !m_imprimir)
         return;
-    try {
-        m_imprimir(m_boletaPendiente);
-    } catch (const std::exception&) {
-        m_ctx.prompter.error(kFaltaImpresora);
-    }
+    // The receipt's reads share one transaction (the next operation's, when it has one).
+    enUnaTransaccion([this] {
+        try {
+            m_imprimir(m_boletaPendiente);
+        } catch (const std::exception&) {
+            m_ctx.prompter.error(kFaltaImpresora);
+        }
+    });
 }
 
 void OprVenta::borrarLineasVenta()
