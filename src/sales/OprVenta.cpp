@@ -285,7 +285,6 @@ void OprVenta::iniciarVenta()
         mostrarSumas();
         mostrarPromociones();
         exceso = hayExcesoStock(QStringLiteral("exede"));
-        m_stockRevisado = !exceso;
     });
     if (!till.RevisarDescuentos && !exceso)
         caminoRapido();
@@ -381,8 +380,8 @@ void OprVenta::caminoOperacion()
 
 void OprVenta::enterGrilla()
 {
-    // Lines that passed the check at TOTALIZAR and have not changed since need no second one.
-    if (!m_stockRevisado && hayExcesoStock(QStringLiteral("excede"))) {
+    // Checked again: another register may have sold the last units since TOTALIZAR.
+    if (hayExcesoStock(QStringLiteral("excede"))) {
         enfocar(Control::Grilla);
         return;
     }
@@ -777,7 +776,6 @@ bool OprVenta::puedeCerrar()
 void OprVenta::lineasCambiadas()
 {
     m_afectoExento.reset();
-    m_stockRevisado = false;
 }
 
 void OprVenta::enfocar(Control control, bool seleccionar)

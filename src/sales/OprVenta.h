@@ -213,7 +213,6 @@ private:
     BoletaAImprimir m_boletaPendiente;
     // Taxable and exempt amounts of the sale's lines as last read (at TOTALIZAR, with the sums).
     std::optional<VentaTemporal::AfectoExento> m_afectoExento;
-    bool m_stockRevisado = false;  // the lines passed the stock check and have not changed since
     std::optional<QString> m_boletaSiguiente;  // read by the registration's transaction
     VentaRegistrada m_ultimaVenta;
 };
