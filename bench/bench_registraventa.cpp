@@ -11,8 +11,11 @@
 #include "sales/RegistroVenta.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace abarrix;
 
@@ -72,14 +75,33 @@ void veinteInserts(const QSqlDatabase& db, int& siguiente)
     base.commit();
 }
 
+// The write calls this process has made so far (Linux). With forced writes the engine writes each
+// page a commit changed in a call of its own, so over a step this counts the pages the disk had
+// to take, plus whatever the engine's garbage collector wrote meanwhile: a figure the machine's
+// load does not move.
+double llamadasEscritura()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linea : io.readAll().split('\n')) {
+        if (linea.startsWith("syscw:"))
+            return linea.mid(6).trimmed().toDouble();
+    }
+    return 0;
+}
+
 // Each iteration times one registration and, right after, 20 raw inserts committed once; the
 // counter xVeinteInserts is the ratio of their sums, both sides taken at the same moments.
+// Counters escrituras and escrituras_ref: the write calls of each side per iteration.
 // `escribir` puts the sale's lines in place (not timed); `registrar` records them.
 template<typename Escribir, typename Registrar>
 void medirContraInserts(benchmark::State& state, Database& db, Escribir escribir, Registrar registrar)
 {
     double registro = 0;
     double inserts = 0;
+    double escrituras = 0;
+    double escriturasRef = 0;
     int siguiente = 0;
     QElapsedTimer reloj;
     bench::RatioToBaseline ratio(state);
@@ -87,17 +109,24 @@ void medirContraInserts(benchmark::State& state, Database& db, Escribir escribir
         state.PauseTiming();
         escribir();
         state.ResumeTiming();
+        double antes = llamadasEscritura();
         reloj.start();
         benchmark::DoNotOptimize(registrar(db));
         const qint64 ns = reloj.nsecsElapsed();
         registro += ns;
         state.PauseTiming();
+        escrituras += llamadasEscritura() - antes;
+        antes = llamadasEscritura();
         reloj.start();
         veinteInserts(db.db(), siguiente);
         inserts += reloj.nsecsElapsed();
+        escriturasRef += llamadasEscritura() - antes;
         state.ResumeTiming();
     }
     state.counters["xVeinteInserts"] = inserts > 0 ? registro / inserts : 0;
+    const double vueltas = std::max<double>(1, double(state.iterations()));
+    state.counters["escrituras"] = escrituras / vueltas;
+    state.counters["escrituras_ref"] = escriturasRef / vueltas;
 }
 
 // The registration alone on a small shop; `preparar` adds to the shop.
@@ -133,9 +162,10 @@ void RegistraVentaLibreta20Lineas(benchmark::State& state)
     credito.TOTAL = datos.TOTALVENTA;
     credito.REPRES = QStringLiteral("Juana");
     credito.TIPOCREDITO = 1;
+    // A notebook limit no run reaches: the registration checks the debt against it.
     const auto cliente = [&credito](Database& db) {
-        db.exec(QStringLiteral("insert into MAESDEUR (ID, RUT, NOMBRE, TIPOCREDITO, ESTADOCREDITO) "
-                               "values (1, :r, 'Juana', 2, 2)"),
+        db.exec(QStringLiteral("insert into MAESDEUR (ID, RUT, NOMBRE, TIPOCREDITO, ESTADOCREDITO, DEUDAMAXLIBRETA) "
+                               "values (1, :r, 'Juana', 2, 2, 1e12)"),
                 {{QStringLiteral("r"), credito.RUT}});
         db.exec(QStringLiteral("insert into TOTDEUDA (RUT, DEUDABOLETA, DEUDALIBRETA, AUXDDLIB) values (:r, 0, 0, 0)"),
                 {{QStringLiteral("r"), credito.RUT}});

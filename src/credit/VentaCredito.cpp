@@ -160,15 +160,18 @@ void VerificarLimitesAlRegistrar(Database& db, const DatosCredito& credito)
 
 }  // namespace
 
-VentaRegistrada RegistraVentaCredito(Database& db, const DatosRegistroVenta& venta, const DatosCredito& credito)
+VentaRegistrada RegistraVentaCredito(Database& db, const DatosRegistroVenta& venta, const DatosCredito& credito,
+                                     const std::function<void(Database&, const VentaRegistrada&)>& ademas)
 {
     TrabajoDeVenta deuda;
     deuda.antes = [&credito](Database& base) {
         BloquearTotalesDeuda(base, credito.RUT);
         VerificarLimitesAlRegistrar(base, credito);
     };
-    deuda.despues = [&credito](Database& base, const VentaRegistrada& registrada) {
+    deuda.despues = [&credito, &ademas](Database& base, const VentaRegistrada& registrada) {
         RegistraCredito(base, credito, registrada.NROOPERACION);
+        if (ademas)
+            ademas(base, registrada);
     };
     return RegistraVenta(db, venta, deuda);
 }

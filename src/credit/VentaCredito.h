@@ -67,7 +67,9 @@ struct DatosCredito {
 void RegistraCredito(Database& db, const DatosCredito& credito, int nroOperVta);
 // Records the sale and its debt in one transaction: both or neither. The customer's kind, state
 // and limits are checked again inside it, on the debt as it stands once their totals row is
-// taken; a refusal throws DbError with the same text the credit screen gives. Throws DbError.
-VentaRegistrada RegistraVentaCredito(Database& db, const DatosRegistroVenta& venta, const DatosCredito& credito);
+// taken; a refusal throws DbError with the same text the credit screen gives. `ademas` runs in
+// the same transaction after the debt is recorded. Throws DbError.
+VentaRegistrada RegistraVentaCredito(Database& db, const DatosRegistroVenta& venta, const DatosCredito& credito,
+                                     const std::function<void(Database&, const VentaRegistrada&)>& ademas = {});
 
 }  // namespace abarrix

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace abarrix {
@@ -58,6 +59,18 @@ double redondeoDeCaja(bool activo, int tipo, const DatosRegistroVenta& d)
         return 0;
     const double redondeo = RedondeoDelPago(activo, d.FORMAPAGO, d.TOTALVENTA);
     return tipo == 6 ? -redondeo : redondeo;
+}
+
+// After a cash or credit sale that drew a receipt the counter has advanced: the till shows the
+// next number again.
+bool avanzaBoleta(int tipo, double totalPagar, double minimoBoleta)
+{
+    return totalPagar >= minimoBoleta && (tipo == 0 || tipo == 1);
+}
+
+QString textoBoleta(const std::optional<qint64>& numero)
+{
+    return numero ? QString::number(*numero) : QString();
 }
 
 bool esPagoConTarjeta(const QString& medio)
@@ -113,13 +126,18 @@ void OprVenta::prepararNuevaOperacion()
     enUnaTransaccion([this] { nuevaOperacion(); });
 }
 
-void OprVenta::nuevaOperacion()
+void OprVenta::nuevaOperacion(bool trasRegistro)
 {
     if (m_ultimoTipo == -1)
         mostrarSiguienteBoleta();
     imprimirPendiente();
-    if (m_ultimoTotalPagar >= m_ctx.MinimoBoleta && (m_ultimoTipo == 0 || m_ultimoTipo == 1))
-        mostrarSiguienteBoleta();
+    if (avanzaBoleta(m_ultimoTipo, m_ultimoTotalPagar, m_ctx.MinimoBoleta)) {
+        if (trasRegistro && m_boletaSiguiente)
+            m_vista.Boleta = *m_boletaSiguiente;
+        else
+            mostrarSiguienteBoleta();
+    }
+    m_boletaSiguiente.reset();
 
     m_vista.Subtotal.clear();
     m_vista.Descuento.clear();
@@ -138,7 +156,10 @@ void OprVenta::nuevaOperacion()
     till.NumeroDocumento.clear();
     till.PuntosAbonados = false;
 
-    borrarLineasVenta();
+    // A registration's own transaction consumed the lines and their promotion units.
+    if (!trasRegistro)
+        borrarLineasVenta();
+    lineasCambiadas();
     EstadoVenta& venta = till.venta();
     venta.SubtotalAcumulado = 0;
     venta.TotalAcumulado = 0;
@@ -155,7 +176,7 @@ void OprVenta::mostrarSiguienteBoleta()
 {
     std::optional<qint64> numero;
     conBase([&] { numero = SiguienteBoleta(m_ctx.db, m_ctx.ImpresoraCorrelativo); });
-    m_vista.Boleta = numero ? QString::number(*numero) : QString();
+    m_vista.Boleta = textoBoleta(numero);
 }
 
 void OprVenta::imprimirPendiente()
@@ -165,11 +186,14 @@ void OprVenta::imprimirPendiente()
     m_impresionPendiente = false;
     if (!m_ctx.ImprimirBoleta || !m_impresionPermitida || !m_reciboNecesario || !m_imprimir)
         return;
-    try {
-        m_imprimir(m_boletaPendiente);
-    } catch (const std::exception&) {
-        m_ctx.prompter.error(kFaltaImpresora);
-    }
+    // The receipt's reads share one transaction (the next operation's, when it has one).
+    enUnaTransaccion([this] {
+        try {
+            m_imprimir(m_boletaPendiente);
+        } catch (const std::exception&) {
+            m_ctx.prompter.error(kFaltaImpresora);
+        }
+    });
 }
 
 void OprVenta::borrarLineasVenta()
@@ -215,19 +239,18 @@ int OprVenta::elegirVenta() const
 {
     int elegida = 1;
     conBase([&] {
-        Transaction lectura(m_ctx.db);  // one transaction for the three counts, not one each
+        const std::array<bool, 3> conLineas = VentasConLineas(m_ctx.db, m_ctx.CajaActual);
         for (int venta = 3; venta >= 1; --venta) {
-            if (m_ctx.Till.Ventas[venta - 1].TotalAcumulado != 0
-                || VentaTemporal(m_ctx.db, m_ctx.CajaActual, venta).cantidadLineas() > 0)
+            if (m_ctx.Till.Ventas[venta - 1].TotalAcumulado != 0 || conLineas[venta - 1])
                 elegida = venta;
         }
-        lectura.commit();
     });
     return elegida;
 }
 
 void OprVenta::iniciarVenta()
 {
+    lineasCambiadas();  // the entry screen may change them, or another sale may be taken
     EstadoTill& till = m_ctx.Till;
     if (till.VentaTotalizada == 0)
         till.VentaActual = elegirVenta();
@@ -272,7 +295,12 @@ void OprVenta::iniciarVenta()
 void OprVenta::mostrarSumas()
 {
     VentaTemporal::Sumas sumas;
-    conBase([&] { sumas = VentaTemporal(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual).sumas(); });
+    conBase([&] {
+        const VentaTemporal venta(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual);
+        sumas = venta.sumas();
+        // Read here, where the lines were read anyway, for the payment that follows.
+        m_afectoExento = venta.afectoExento();
+    });
     m_vista.Total = monto(sumas.total);
     m_vista.Subtotal = monto(sumas.subtotal);
     m_vista.Descuento = monto(sumas.descuento);
@@ -352,6 +380,7 @@ void OprVenta::caminoOperacion()
 
 void OprVenta::enterGrilla()
 {
+    // Checked again: another register may have sold the last units since TOTALIZAR.
     if (hayExcesoStock(QStringLiteral("excede"))) {
         enfocar(Control::Grilla);
         return;
@@ -368,6 +397,7 @@ void OprVenta::masGrilla()
 void OprVenta::f2Grilla()
 {
     m_entorno.elegirPromocion();
+    lineasCambiadas();
     if (m_ctx.Till.PromocionAplicada) {
         mostrarSumas();
         mostrarPromociones();
@@ -445,6 +475,7 @@ void OprVenta::aplicarDescuento(double descuento)
 {
     const double subtotal = numeroDe(m_vista.Subtotal, 0);
     m_vista.Total = monto(subtotal - descuento);
+    lineasCambiadas();
     conBase([&] {
         AplicarDescuento(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual, subtotal, descuento);
     });
@@ -619,8 +650,12 @@ void OprVenta::contado()
 
 void OprVenta::recalcularAfectoExento()
 {
-    VentaTemporal::AfectoExento montos;
-    conBase([&] { montos = VentaTemporal(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual).afectoExento(); });
+    if (!m_afectoExento) {
+        conBase([&] {
+            m_afectoExento = VentaTemporal(m_ctx.db, m_ctx.CajaActual, m_ctx.Till.VentaActual).afectoExento();
+        });
+    }
+    const VentaTemporal::AfectoExento montos = m_afectoExento.value_or(VentaTemporal::AfectoExento{});
     EstadoVenta& venta = m_ctx.Till.venta();
     venta.MontoAfecto = montos.afecto;
     venta.MontoExento = montos.exento;
@@ -652,14 +687,25 @@ void OprVenta::registrarVenta(int tipo)
     d.DOCUMENTO = till.NumeroDocumento;
     d.FORMAPAGO = till.MedioDePago;
 
+    // What the next operation needs from the database is done in the registration's transaction:
+    // the sale's promotion units go with its lines, and the next receipt number is read there.
+    const bool avanza = avanzaBoleta(tipo, m_totalPagar, m_ctx.MinimoBoleta);
+    const auto paraLaSiguiente = [&](Database& db) {
+        BorrarPromocionesDeVenta(db, m_ctx.CajaActual, till.VentaActual);
+        m_boletaSiguiente.reset();
+        if (avanza)
+            m_boletaSiguiente = textoBoleta(SiguienteBoleta(db, m_ctx.ImpresoraCorrelativo));
+    };
     VentaRegistrada venta;
     if (m_credito) {
-        venta = RegistraVentaCredito(m_ctx.db, d, *m_credito);
+        venta = RegistraVentaCredito(m_ctx.db, d, *m_credito,
+                                     [&](Database& db, const VentaRegistrada&) { paraLaSiguiente(db); });
     } else {
         const double redondeo = redondeoDeCaja(m_ctx.RedondeoEfectivo, tipo, d);
         TrabajoDeVenta trabajo;
         trabajo.despues = [&](Database& db, const VentaRegistrada& v) {
             RegistrarRedondeo(db, v.NROOPERACION, d.CAJA, redondeo, d.USUARIO);
+            paraLaSiguiente(db);
         };
         venta = RegistraVenta(m_ctx.db, d, trabajo);
     }
@@ -678,7 +724,7 @@ void OprVenta::registrarVenta(int tipo)
     m_entorno.sonido(rutaSonido(QStringLiteral("Grabar.wav")));
     m_idAux.clear();
     m_causaAux.clear();
-    prepararNuevaOperacion();
+    nuevaOperacion(true);
 }
 
 bool OprVenta::registrar(int tipo)
@@ -726,6 +772,11 @@ bool OprVenta::puedeCerrar()
 }
 
 // ---------------------------------------------------------------- helpers
+
+void OprVenta::lineasCambiadas()
+{
+    m_afectoExento.reset();
+}
 
 void OprVenta::enfocar(Control control, bool seleccionar)
 {

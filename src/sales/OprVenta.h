@@ -3,6 +3,7 @@
 #include "credit/VentaCredito.h"
 #include "sales/Merma.h"
 #include "sales/RegistroVenta.h"
+#include "sales/VentaTemporal.h"
 
 #include <QDate>
 #include <QString>
@@ -151,7 +152,11 @@ public:
     const VentaRegistrada& ultimaVenta() const { return m_ultimaVenta; }
 
 private:
-    void nuevaOperacion();
+    // Clears the screen for the next operation. After a registration (`trasRegistro`) its own
+    // transaction already consumed the lines and read the next receipt number: no database work.
+    void nuevaOperacion(bool trasRegistro = false);
+    // The sale's lines may have changed: the amounts and the stock check read from them are stale.
+    void lineasCambiadas();
     // Runs `pasos`, whose database work tells its own failures, in one transaction: the engine
     // then starts and ends one instead of one per statement, each waiting on the disk. A failure
     // to keep it all is told once more.
@@ -206,6 +211,9 @@ private:
     QString m_horaVenta;
     std::optional<DatosCredito> m_credito;  // the debt to register with the sale at hand
     BoletaAImprimir m_boletaPendiente;
+    // Taxable and exempt amounts of the sale's lines as last read (at TOTALIZAR, with the sums).
+    std::optional<VentaTemporal::AfectoExento> m_afectoExento;
+    std::optional<QString> m_boletaSiguiente;  // read by the registration's transaction
     VentaRegistrada m_ultimaVenta;
 };
 

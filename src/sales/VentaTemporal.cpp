@@ -33,13 +33,6 @@ QList<VentaTemporal::Linea> VentaTemporal::lineas() const
     return lineas;
 }
 
-int VentaTemporal::cantidadLineas() const
-{
-    return m_db.scalar(QStringLiteral("select count(*) from %1 where CAJA = :caja").arg(tabla()),
-                       {{QStringLiteral("caja"), m_caja}})
-        .toInt();
-}
-
 VentaTemporal::Sumas VentaTemporal::sumas() const
 {
     QSqlQuery q = m_db.exec(QStringLiteral("select coalesce(sum(TOTAL), 0), coalesce(sum(SUBTOTAL), 0),"
@@ -79,6 +72,19 @@ std::optional<VentaTemporal::Exceso> VentaTemporal::excesoStock() const
 void VentaTemporal::borrar()
 {
     m_db.exec(QStringLiteral("delete from %1 where CAJA = :caja").arg(tabla()), {{QStringLiteral("caja"), m_caja}});
+}
+
+std::array<bool, 3> VentasConLineas(Database& db, const QString& caja)
+{
+    QString columnas;
+    for (int venta = 1; venta <= 3; ++venta) {
+        columnas += QStringLiteral("%1 iif(exists(select 1 from %2 where CAJA = :caja), 1, 0)")
+                        .arg(venta == 1 ? QStringLiteral("select") : QStringLiteral(","), tablaVenta(venta));
+    }
+    QSqlQuery q = db.exec(columnas + QStringLiteral(" from RDB$DATABASE"), {{QStringLiteral("caja"), caja}});
+    if (!q.next())
+        throw DbError(QStringLiteral("No se pudieron contar las líneas de las ventas."));
+    return {q.value(0).toInt() == 1, q.value(1).toInt() == 1, q.value(2).toInt() == 1};
 }
 
 void BorrarVentasDeCaja(Database& db, const QString& caja)

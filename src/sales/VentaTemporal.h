@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <array>
 #include <QString>
 #include <optional>
 
@@ -39,7 +40,6 @@ public:
 
     QString tabla() const;
     QList<Linea> lineas() const;
-    int cantidadLineas() const;
     Sumas sumas() const;
     // Each line's TOTAL, as a whole number, counts as exempt when its product has tax code 2,
     // as taxable when the product is found otherwise, and in neither when it is missing.
@@ -55,6 +55,8 @@ private:
     int m_venta;
 };
 
+// Whether each of this register's three sales holds lines, in one statement.
+std::array<bool, 3> VentasConLineas(Database& db, const QString& caja);
 // Deletes this register's lines of all three sales, and its promotion units at the till.
 void BorrarVentasDeCaja(Database& db, const QString& caja);
 // Deletes this register's promotion units at the till (VENTAPROMO).

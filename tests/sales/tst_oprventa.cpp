@@ -306,6 +306,32 @@ private slots:
         QCOMPARE(t.impresas.size(), 0);
     }
 
+    // The taxable amount that decides the receipt is the lines' after the discount was spread.
+    void discountBelowTheMinimumDrawsNoReceipt_data()
+    {
+        QTest::addColumn<QString>("descuento");
+        QTest::addColumn<int>("boleta");
+        QTest::addColumn<QString>("siguiente");
+        QTest::newRow("no discount") << "0" << 101 << "102";
+        QTest::newRow("below the minimum") << "60" << 0 << "101";
+    }
+    void discountBelowTheMinimumDrawsNoReceipt()
+    {
+        QFETCH(QString, descuento);
+        QFETCH(int, boleta);
+        QFETCH(QString, siguiente);
+        Fixture t;
+        t.ctx.DescuentoMaximo = 100;
+        t.venderAlIngresar({{"0001", 1}, {"0002", 1}});
+        t.iniciar();
+        t.pagarContado(descuento);
+        QCOMPARE(t.mensajes(), QStringList());
+        QCOMPARE(t.operaciones(), 1);
+        QCOMPARE(t.till.ultimaVenta().BOLETA, boleta);
+        QCOMPARE(t.impresas.size(), boleta ? 1 : 0);
+        QCOMPARE(t.v().Boleta, siguiente);
+    }
+
     void reportReceiptPrintsEverySale()
     {
         Fixture t;
