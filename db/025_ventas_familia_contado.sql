@@ -23,14 +23,16 @@ AS
 BEGIN
     FOR SELECT NROOPERACION, CODIDBASICO, PAGADO, TOTAL,
                SUM(TOTAL) OVER (PARTITION BY NROOPERACION), COUNT(*) OVER (PARTITION BY NROOPERACION)
-          -- As in the sales by family: the period's operations by date, then their lines.
-          FROM (SELECT NROOPERACION, CODIDBASICO, PAGADO, IIF(TOTAL = FLOOR(TOTAL), TOTAL, REDONDEOPAR(TOTAL, 0)) AS TOTAL
-          FROM (SELECT T.NROOPERACION, X.CODIDBASICO, COALESCE(T.NROOPERCREDITO, 0) AS PAGADO,
-                       COALESCE(X.CANTIDAD * X.PRECIOVENTA - X.DESCUENTO, 0) AS TOTAL
-                  FROM TOTOPERC T
-                  JOIN TRXSOPER X ON X.NROOPERACION = T.NROOPERACION + 0
-                 WHERE T.FECHA >= :DESDE AND T.FECHA < :HASTA
-                   AND T.TIPOOPERACION = 1 AND T.FORMAPAGO = 3))
+          -- A whole amount, nearly every one, spares the call to the rounding.
+          FROM (SELECT NROOPERACION, CODIDBASICO, PAGADO,
+                       IIF(TOTAL = FLOOR(TOTAL), TOTAL, REDONDEOPAR(TOTAL, 0)) AS TOTAL
+                  -- As in the sales by family: the period's operations by date, then their lines.
+                  FROM (SELECT T.NROOPERACION, X.CODIDBASICO, COALESCE(T.NROOPERCREDITO, 0) AS PAGADO,
+                               COALESCE(X.CANTIDAD * X.PRECIOVENTA - X.DESCUENTO, 0) AS TOTAL
+                          FROM TOTOPERC T
+                          JOIN TRXSOPER X ON X.NROOPERACION = T.NROOPERACION + 0
+                         WHERE T.FECHA >= :DESDE AND T.FECHA < :HASTA
+                           AND T.TIPOOPERACION = 1 AND T.FORMAPAGO = 3))
          ORDER BY NROOPERACION, CODIDBASICO, TOTAL
           INTO OPERACION, CODIDBASICO, PAGADO, TOTAL, TOTALVENTA, LINEAS
     DO

@@ -392,6 +392,9 @@ void TestCatalogoInformes::ventaMixtaRepartida_data()
     // of its own 464.28.
     QTest::newRow("tres lineas") << QStringList{"0002 2 1000 100", "0003 1 2490 0", "0001 1 1000 0"} << 1005
                                  << QStringList{"0001 186 814", "0002 354 1546", "0003 465 2025"} << 1005;
+    // The half-peso line counts as 500 (500.5 to even): 999 × 1500/2000 = 749.25.
+    QTest::newRow("medio peso") << QStringList{"0003 0.5 1001 0", "0001 1 1500 0"} << 999
+                                << QStringList{"0001 749 751", "0003 250 250"} << 999;
     // The non-merchandise line takes its share (the last, 200) but stays out of the report.
     QTest::newRow("no mercaderia") << QStringList{"8000 1 500 0", "0002 1 1000 0", "0002 1 1000 0"} << 1000
                                    << QStringList{"0002 800 1200"} << 800;
