@@ -17,10 +17,13 @@
 #include "reports/OpcionesInforme.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 using namespace abarrix;
 
@@ -257,6 +260,35 @@ struct FilaFamilia {
     double contado = 0, credito = 0, devContado = 0, devCredito = 0;
 };
 
+// A credit sale paid in part: the cash paid and its lines as (product, total in whole pesos).
+struct VentaMixta {
+    double pagado = 0;
+    QList<QPair<QString, double>> lineas;
+};
+
+// The cash paid shared among the sale's lines in proportion to their totals, each share in whole
+// pesos; the last line by product and total takes what the rounding left.
+void repartirContado(QMap<QString, FilaFamilia>& filas, VentaMixta venta)
+{
+    std::sort(venta.lineas.begin(), venta.lineas.end());
+    double totalVenta = 0;
+    for (const auto& linea : venta.lineas)
+        totalVenta += linea.second;
+    double repartido = 0;
+    for (qsizetype i = 0; i < venta.lineas.size(); ++i) {
+        const auto& [codigo, total] = venta.lineas[i];
+        const double contado = i + 1 == venta.lineas.size() ? venta.pagado - repartido
+                               : totalVenta == 0          ? 0
+                                                          : money::round(venta.pagado * total / totalVenta);
+        repartido += contado;
+        const auto it = filas.find(codigo);
+        if (it == filas.end())
+            continue;
+        it->contado += contado;
+        it->credito += total - contado;
+    }
+}
+
 void familiaFilaAFila(Database& db, const QVariantMap& periodo)
 {
     Transaction t(db);
@@ -268,30 +300,31 @@ void familiaFilaAFila(Database& db, const QVariantMap& periodo)
         filas[productos.value(0).toString()].descripcion = productos.value(1).toString();
     QSqlQuery q = db.exec(QStringLiteral(
         "select xp.CODIDBASICO, tr.FORMAPAGO, tr.TIPOOPERACION, tr.NROOPERCREDITO, "
-        "       xp.CANTIDAD * xp.PRECIOVENTA - xp.DESCUENTO as TOTAL "
+        "       xp.CANTIDAD * xp.PRECIOVENTA - xp.DESCUENTO as TOTAL, tr.NROOPERACION "
         "  from TRXSOPER xp join TOTOPERC tr on tr.NROOPERACION = xp.NROOPERACION "
         " where tr.FECHA >= :Desde and tr.FECHA < :Hasta"), periodo);
+    QHash<int, VentaMixta> mixtas;
     while (q.next()) {
+        const double total = money::round(q.value(4).toDouble());
+        if (q.value(2).toInt() == 1 && q.value(1).toInt() == 3) {
+            VentaMixta& venta = mixtas[q.value(5).toInt()];
+            venta.pagado = money::round(q.value(3).toDouble());
+            venta.lineas.append({q.value(0).toString(), total});
+            continue;
+        }
         const auto it = filas.find(q.value(0).toString());
         if (it == filas.end())
             continue;
-        const double total = money::round(q.value(4).toDouble());
-        const double contado = money::round(q.value(3).toDouble());
         switch (q.value(2).toInt()) {
         case 0: it->contado += total; break;
-        case 1:
-            if (q.value(1).toInt() == 3) {
-                it->credito += total - contado;
-                it->contado += contado;
-            } else {
-                it->credito += total;
-            }
-            break;
+        case 1: it->credito += total; break;
         case 3: it->devContado += total; break;
         case 25: it->devCredito += total; break;
         default: break;
         }
     }
+    for (const VentaMixta& venta : std::as_const(mixtas))
+        repartirContado(filas, venta);
     for (auto it = filas.cbegin(); it != filas.cend(); ++it)
         if (it->contado != 0 || it->credito != 0)
             db.exec(QStringLiteral("insert into RANKFAM (CODIGO, DESCRIPCION, VTACTDO, VTACRED, DEVCTDO, DEVCRED) "

@@ -60,6 +60,8 @@ private slots:
     void cuadroOficialValorizaElSiguiente();
     void ventasPorFamiliaBordes();
     void ventasPorFamiliaSumas();
+    void ventaMixtaRepartida_data();
+    void ventaMixtaRepartida();
     void ventasPorFamilia();
     void familiaSinProductos();
     void ranking();
@@ -370,6 +372,56 @@ void TestCatalogoInformes::ventasPorFamiliaSumas()
                                            bebida}));
     QVERIFY(preparar(f, InformeCatalogo::VentasFamilia, 0, "BEBIDAS").mensaje.isEmpty());
     QCOMPARE(filas(), QList<QVariantList>{bebida});
+}
+
+void TestCatalogoInformes::ventaMixtaRepartida_data()
+{
+    // A credit sale paid in part: its lines as "code quantity price discount", the cash paid, the
+    // products it leaves as "code cash credit", and the cash they add up to.
+    QTest::addColumn<QStringList>("lineas");
+    QTest::addColumn<int>("pagado");
+    QTest::addColumn<QStringList>("esperado");
+    QTest::addColumn<int>("contadoInforme");
+    // 1000 × 300/2790 = 107.53; the small line no longer takes the whole cash part.
+    QTest::newRow("dos lineas") << QStringList{"0003 1 2490 0", "0001 1 300 0"} << 1000
+                                << QStringList{"0001 108 192", "0003 892 1598"} << 1000;
+    // 1002 × 1000/4000 = 250.5, to even.
+    QTest::newRow("mitad a par") << QStringList{"0001 1 1000 0", "0003 1 3000 0"} << 1002
+                                 << QStringList{"0001 250 750", "0003 752 2248"} << 1002;
+    // 186.46 and 354.27 round to 186 and 354; the last line takes 1005 − 540 = 465, not the 464
+    // of its own 464.28.
+    QTest::newRow("tres lineas") << QStringList{"0002 2 1000 100", "0003 1 2490 0", "0001 1 1000 0"} << 1005
+                                 << QStringList{"0001 186 814", "0002 354 1546", "0003 465 2025"} << 1005;
+    // The half-peso line counts as 500 (500.5 to even): 999 × 1500/2000 = 749.25.
+    QTest::newRow("medio peso") << QStringList{"0003 0.5 1001 0", "0001 1 1500 0"} << 999
+                                << QStringList{"0001 749 751", "0003 250 250"} << 999;
+    // The non-merchandise line takes its share (the last, 200) but stays out of the report.
+    QTest::newRow("no mercaderia") << QStringList{"8000 1 500 0", "0002 1 1000 0", "0002 1 1000 0"} << 1000
+                                   << QStringList{"0002 800 1200"} << 800;
+}
+
+void TestCatalogoInformes::ventaMixtaRepartida()
+{
+    QFETCH(QStringList, lineas);
+    QFETCH(int, pagado);
+    QFETCH(QStringList, esperado);
+    QFETCH(int, contadoInforme);
+    InformesFixture f;
+    f.periodo();
+    f.base.db().exec("delete from TRXSOPER");
+    f.base.db().exec("delete from TOTOPERC");
+    f.operacion(30, 1, "2026-03-11 10:00", 0, 0, 0, 3, 130, pagado);
+    for (const QString& linea : std::as_const(lineas)) {
+        const QStringList c = linea.split(' ');
+        f.linea(30, qPrintable(c[0]), c[1].toDouble(), c[2].toDouble(), 0, 0, c[3].toDouble());
+    }
+    QVERIFY(preparar(f, InformeCatalogo::VentasFamilia).mensaje.isEmpty());
+    QStringList filas;
+    QSqlQuery q = f.base.db().exec("select CODIGO, VTACTDO, VTACRED from RANKFAM order by CODIGO");
+    while (q.next())
+        filas << QString("%1 %2 %3").arg(q.value(0).toString()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble());
+    QCOMPARE(filas, esperado);
+    QCOMPARE(f.base.db().scalar("select sum(VTACTDO) from RANKFAM").toInt(), contadoInforme);
 }
 
 void TestCatalogoInformes::ventasPorFamilia()
