@@ -17,6 +17,7 @@ using test::InformesFixture;
 namespace {
 
 using Movimiento = std::tuple<const char*, double, double>;  // moment, stock before, stock after
+using Linea = std::tuple<int, double, double>;  // operation type, units, net price
 
 void prepararCuadro(InformesFixture& f)
 {
@@ -45,6 +46,8 @@ private slots:
     void filaCompleta();
     void saldosDelPeriodo_data();
     void saldosDelPeriodo();
+    void ventasEnPesos_data();
+    void ventasEnPesos();
 };
 
 void TestCuadroMercaderia::filaCompleta_data()
@@ -118,6 +121,37 @@ void TestCuadroMercaderia::saldosDelPeriodo()
     QCOMPARE(valor("SALDOANT"), saldoAnterior);
     QCOMPARE(valor("SALDOPROXMES"), saldoProximo);
     QCOMPARE(valor("PRIMERSALDOANT"), 1.0);
+}
+
+void TestCuadroMercaderia::ventasEnPesos_data()
+{
+    QTest::addColumn<QList<Linea>>("lineas");  // each line a sale or return of its own
+    QTest::addColumn<double>("ventas");
+    QTest::newRow("pesos enteros") << QList<Linea>{{0, 2, 840}, {1, 1, 840}} << 2520.0;
+    // 1.5 × 101 = 151.5 and 2.5 × 101 = 252.5: halves go to the even peso, line by line.
+    QTest::newRow("medios al par") << QList<Linea>{{0, 1.5, 101}, {0, 2.5, 101}, {1, 2.5, 101}} << 656.0;
+    QTest::newRow("fracciones") << QList<Linea>{{0, 1.25, 101}, {1, 1.25, 101}} << 252.0;
+    // 2.675 × 100 comes out as 267.4999...: still a half, so 268.
+    QTest::newRow("ruido de un medio") << QList<Linea>{{0, 2.675, 100}} << 268.0;
+    // Returns subtract their own rounded value: 152 - 50 (0.5 × 101 = 50.5) - 840.
+    QTest::newRow("devoluciones") << QList<Linea>{{0, 1.5, 101}, {3, 0.5, 101}, {25, 1, 840}} << -738.0;
+}
+
+// Each sales line counts at its value in whole pesos, rounded as the program rounds money.
+void TestCuadroMercaderia::ventasEnPesos()
+{
+    QFETCH(QList<Linea>, lineas);
+    QFETCH(double, ventas);
+    InformesFixture f;
+    f.producto("0004", "SAL", "ABARROTES", 100, 84, 200, 168, 5, 0, 0);
+    int nro = 100;
+    for (const auto& [tipo, unidades, precioNeto] : lineas) {
+        ++nro;
+        f.operacion(nro, tipo, "2026-03-10T10:00:00", 0, 0, 0, 0, nro, 0);
+        f.linea(nro, "0004", unidades, precioNeto, precioNeto, 0, 0);
+    }
+    prepararCuadro(f);
+    QCOMPARE(f.base.db().scalar("select VENTASPVENTA from CUADRO where CODIGO = '0004'").toDouble(), ventas);
 }
 
 QTEST_GUILESS_MAIN(TestCuadroMercaderia)
