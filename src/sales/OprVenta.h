@@ -155,7 +155,7 @@ private:
     // Clears the screen for the next operation. After a registration (`trasRegistro`) its own
     // transaction already consumed the lines and read the next receipt number: no database work.
     void nuevaOperacion(bool trasRegistro = false);
-    // The sale's lines may have changed: the amounts and the stock check read from them are stale.
+    // The sale's lines may have changed: the taxable and exempt amounts read from them are stale.
     void lineasCambiadas();
     // Runs `pasos`, whose database work tells its own failures, in one transaction: the engine
     // then starts and ends one instead of one per statement, each waiting on the disk. A failure

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <array>
 #include <QString>
+#include <array>
 #include <optional>
 
 namespace abarrix {
